@@ -1,0 +1,6 @@
+// setupstub: the runtime of a self-extracting installer.
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return 0;
+}
