@@ -10,7 +10,8 @@ all: build
 bootstrap:
 	@scripts/bootstrap
 
-build-%: bootstrap
+# A static pattern rule: make skips implicit rules for phony targets.
+$(addprefix build-,$(BUILD_PRESETS)): build-%: bootstrap
 	cmake --preset $* >/dev/null
 	cmake --build --preset $*
 
