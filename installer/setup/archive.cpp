@@ -1,0 +1,238 @@
+#include "archive.h"
+
+#include "archive_files.h"
+
+#include <unzip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace installer {
+
+namespace {
+
+constexpr std::size_t ChunkSize = 16384;
+// Deflate's best case: 258-byte matches coded in about two bits each.
+constexpr std::uint64_t MaximumDeflateRatio = 1032;
+
+struct UnzipCloser {
+    void operator()(void* handle) const { unzClose(handle); }
+};
+using UnzipHandle = std::unique_ptr<void, UnzipCloser>;
+
+// The one open archive of the process.
+struct OpenArchiveRecord {
+    UnzipHandle zip;
+    std::uint64_t fileSize = 0;
+    ArchiveProgress progress;
+};
+OpenArchiveRecord openArchive;
+
+UnzipHandle OpenUnzip(const std::string& path) {
+    return UnzipHandle(unzOpen64(path.c_str()));
+}
+
+std::uint64_t FileSizeOf(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+std::string ToBackslashes(std::string text) {
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+// Closes the current member of the open archive when the scope ends.
+class CurrentMemberReader {
+public:
+    explicit CurrentMemberReader(void* zip) : zip_(zip), open_(unzOpenCurrentFile(zip) == UNZ_OK) {}
+    ~CurrentMemberReader() {
+        if (open_) unzCloseCurrentFile(zip_);
+    }
+    CurrentMemberReader(const CurrentMemberReader&) = delete;
+    CurrentMemberReader& operator=(const CurrentMemberReader&) = delete;
+
+    bool IsOpen() const { return open_; }
+    // Bytes read, 0 at the end of the data or on a read error.
+    std::size_t Read(char* buffer, std::size_t size) {
+        const int read = unzReadCurrentFile(zip_, buffer, unsigned(size));
+        return read > 0 ? std::size_t(read) : 0;
+    }
+
+private:
+    void* zip_;
+    bool open_;
+};
+
+int ReportProgress(const std::string& text, float percent) {
+    return openArchive.progress ? openArchive.progress(text, percent) : 1;
+}
+
+// Creates every folder of target's folder part from left to right; false when the
+// callback asked to stop.
+bool CreateFoldersOf(const std::string& target) {
+    for (std::size_t at = target.find('\\'); at != std::string::npos; at = target.find('\\', at + 1)) {
+        if (at == 0) continue;
+        const std::string folder = target.substr(0, at + 1);
+        if (CreateOneFolder(target.substr(0, at)) != FolderCreation::Created) continue;
+        if (ReportProgress(folder, 100.0f) == ArchiveStopValue) return false;
+    }
+    return true;
+}
+
+std::string LastPathElement(const std::string& name) {
+    const auto slash = name.rfind('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+int ArchiveOpen(const std::string& path) {
+    if (openArchive.zip) return 0;
+    UnzipHandle zip = OpenUnzip(path);
+    if (!zip) return 0;
+    openArchive.zip = std::move(zip);
+    openArchive.fileSize = FileSizeOf(path);
+    return 1;
+}
+
+void ArchiveClose() { openArchive.zip.reset(); }
+
+bool ArchiveIsOpen() { return bool(openArchive.zip); }
+
+int ArchiveFirst() {
+    return openArchive.zip && unzGoToFirstFile(openArchive.zip.get()) == UNZ_OK ? 1 : 0;
+}
+
+int ArchiveNext() {
+    if (!openArchive.zip) return -1;
+    return unzGoToNextFile(openArchive.zip.get()) == UNZ_OK ? 0 : 1;
+}
+
+int ArchiveMemberInfo(ArchiveMemberInformation& info) {
+    if (!openArchive.zip) return 0;
+    unz_file_info64 raw{};
+    char name[1024];
+    if (unzGetCurrentFileInfo64(openArchive.zip.get(), &raw, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return 0;
+    // Names longer than the buffer come back cut; refuse them rather than use a wrong name.
+    if (raw.size_filename >= sizeof name) return 0;
+    info.name = ToBackslashes(std::string(name, raw.size_filename));
+    info.unpackedSize = std::uint32_t(raw.uncompressed_size);
+    info.packedSize = std::uint32_t(raw.compressed_size);
+    info.crc32 = std::uint32_t(raw.crc);
+    info.dosDateTime = std::uint32_t(raw.dosDate);
+    info.externalAttributes = std::uint32_t(raw.external_fa);
+    info.compressionMethod = std::uint32_t(raw.compression_method);
+    return 1;
+}
+
+int ArchiveReadMember(char* buffer, std::uint32_t size) {
+    if (!openArchive.zip) return ArchiveFailed;
+    CurrentMemberReader member(openArchive.zip.get());
+    if (!member.IsOpen()) return ArchiveFailed;
+    std::uint32_t done = 0;
+    while (done < size) {
+        const std::size_t read = member.Read(buffer + done, std::min<std::size_t>(size - done, ChunkSize * 64));
+        if (read == 0) return ArchiveFailed;
+        done += std::uint32_t(read);
+    }
+    ArchiveMemberInformation info;
+    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
+    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(buffer), size);
+    return crc == info.crc32 ? ArchiveOk : ArchiveCrcMismatch;
+}
+
+int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) {
+    std::string destination = destinationFolder;
+    if (destination.empty() || destination.back() != '\\') destination += '\\';
+    ArchiveMemberInformation info;
+    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
+
+    const std::string relative = keepFolders ? info.name : LastPathElement(info.name);
+    if (!ArchiveMemberNameIsSafe(info.name)) return ArchiveCannotCreate;
+    const std::string target = ToBackslashes(destination + relative);
+
+    if (!CreateFoldersOf(target)) return ArchiveStopped;
+    // A folder entry has nothing to write once its folders exist.
+    if (relative.empty() || relative.back() == '\\') return ArchiveOk;
+
+    if (PathExists(target)) SetNormalAttributes(target);
+    OutputFile file = OutputFile::CreateReplacing(target);
+    if (!file) return ArchiveCannotCreate;
+
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[ChunkSize]);
+    if (!chunk) return ArchiveFailed;
+    CurrentMemberReader member(openArchive.zip.get());
+    if (!member.IsOpen()) return ArchiveFailed;
+
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint64_t written = 0;
+    while (written < info.unpackedSize) {
+        const std::size_t read = member.Read(chunk.get(), ChunkSize);
+        if (read == 0) break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.get()), uInt(read));
+        // A failed write (a full disk) must not pass as an intact file.
+        if (!file.Write(chunk.get(), read)) return ArchiveCannotCreate;
+        written += read;
+        if (openArchive.progress) {
+            const float percent = written < 1 || info.unpackedSize < 1
+                                      ? 0.0f
+                                      : float(double(written) * 100.0 / double(info.unpackedSize));
+            if (openArchive.progress(target, percent) == ArchiveStopValue) return ArchiveStopped;
+        }
+    }
+
+    file.SetModifiedTime(info.dosDateTime);
+    file.Close();
+    ApplyMemberAttributes(target, info.externalAttributes);
+    return std::uint32_t(crc) == info.crc32 && written == info.unpackedSize ? ArchiveOk : ArchiveCrcMismatch;
+}
+
+void ArchiveSetProgress(ArchiveProgress callback) { openArchive.progress = std::move(callback); }
+
+int ArchiveCountMembers(const std::string& path) {
+    UnzipHandle zip = OpenUnzip(path);
+    unz_global_info64 global{};
+    if (!zip || unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return -1;
+    return int(global.number_entry);
+}
+
+std::int64_t ArchiveTotalSize(const std::string& path) {
+    UnzipHandle zip = OpenUnzip(path);
+    if (!zip) return -1;
+    std::int64_t total = 0;
+    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
+        unz_file_info64 raw{};
+        if (unzGetCurrentFileInfo64(zip.get(), &raw, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return -1;
+        total += std::int64_t(raw.uncompressed_size);
+    }
+    return total;
+}
+
+bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info) {
+    if (info.packedSize > openArchive.fileSize) return false;
+    if (info.compressionMethod == 0) return info.unpackedSize == info.packedSize;
+    return std::uint64_t(info.unpackedSize) <= std::uint64_t(info.packedSize) * MaximumDeflateRatio + 1024;
+}
+
+bool ArchiveMemberNameIsSafe(const std::string& name) {
+    if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
+    if (name.find(':') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace installer

@@ -1,0 +1,61 @@
+// The installer's archive: the ZIP appended to the running executable, read with
+// minizip. One archive is open at a time, process-wide; operations return the
+// installer's integer results and never throw.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace installer {
+
+// What the reader reports about the current member. The name uses "\" only.
+struct ArchiveMemberInformation {
+    std::string name;
+    std::uint32_t unpackedSize = 0;
+    std::uint32_t packedSize = 0;
+    std::uint32_t crc32 = 0;
+    std::uint32_t dosDateTime = 0; // date in the high word, time in the low word
+    std::uint32_t externalAttributes = 0;
+    std::uint32_t compressionMethod = 0; // 0 stored, 8 deflated
+};
+
+// Result codes of ArchiveExtractMember (ArchiveReadMember uses 0, 1 and 254).
+enum ArchiveResult : int {
+    ArchiveFailed = 0,
+    ArchiveOk = 1,
+    ArchiveCannotCreate = 253,
+    ArchiveCrcMismatch = 254,
+    ArchiveStopped = 255,
+};
+
+// Progress callback: (text, percent 0..100) -> 1 to go on, ArchiveStopValue to stop.
+using ArchiveProgress = std::function<int(const std::string& text, float percent)>;
+inline constexpr int ArchiveStopValue = -2;
+
+int ArchiveOpen(const std::string& path);
+void ArchiveClose();
+bool ArchiveIsOpen();
+int ArchiveFirst();
+// 0 while there is a next member (it becomes current), non-zero at the end or on error.
+int ArchiveNext();
+int ArchiveMemberInfo(ArchiveMemberInformation& info);
+// Reads the current member whole; size is the member's unpacked size.
+int ArchiveReadMember(char* buffer, std::uint32_t size);
+int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders);
+void ArchiveSetProgress(ArchiveProgress callback);
+
+// These open and close the archive at path themselves; -1 when it cannot be opened.
+int ArchiveCountMembers(const std::string& path);
+std::int64_t ArchiveTotalSize(const std::string& path);
+
+// Whether a member of this size can be read whole into memory without trusting
+// sizes that the archive cannot back: the packed data must fit in the archive
+// file and deflate cannot expand by more than about 1032:1.
+bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info);
+
+// A member name (with "\" separators) that stays inside the folder it is
+// extracted to: not absolute, no drive or stream colon, no ".." element.
+bool ArchiveMemberNameIsSafe(const std::string& name);
+
+} // namespace installer

@@ -1,0 +1,70 @@
+#include "installer_data_bitmap.h"
+
+#include <cstdlib>
+
+namespace installer {
+
+namespace {
+
+std::uint32_t Little32(const std::string& bytes, std::size_t at) {
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+}
+
+std::uint16_t Little16(const std::string& bytes, std::size_t at) {
+    return std::uint16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8);
+}
+
+std::optional<BitmapPicture> Refuse(std::string* problem, const char* reason) {
+    if (problem) *problem = reason;
+    return std::nullopt;
+}
+
+constexpr std::size_t FileHeaderSize = 14;
+constexpr std::size_t CoreHeaderSize = 12;
+constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::uint32_t UncompressedRgb = 0;
+constexpr std::uint32_t BitFields = 3;
+
+} // namespace
+
+std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::string* problem) {
+    if (bytes.size() < FileHeaderSize + CoreHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+        return Refuse(problem, "not a Windows bitmap file");
+    const std::uint32_t pixelOffset = Little32(bytes, 10);
+    const std::uint32_t headerSize = Little32(bytes, 14);
+    if (headerSize != CoreHeaderSize && headerSize < InfoHeaderSize)
+        return Refuse(problem, "unknown bitmap header");
+    if (FileHeaderSize + headerSize > bytes.size()) return Refuse(problem, "bitmap header is cut off");
+
+    std::int64_t width = 0, height = 0;
+    std::uint16_t planes = 0, bits = 0;
+    std::uint32_t compression = UncompressedRgb;
+    if (headerSize == CoreHeaderSize) {
+        width = Little16(bytes, 18);
+        height = Little16(bytes, 20);
+        planes = Little16(bytes, 22);
+        bits = Little16(bytes, 24);
+    } else {
+        width = std::int32_t(Little32(bytes, 18));
+        height = std::int32_t(Little32(bytes, 22));
+        planes = Little16(bytes, 26);
+        bits = Little16(bytes, 28);
+        compression = Little32(bytes, 30);
+    }
+    height = std::llabs(height);
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return Refuse(problem, "bad bitmap size");
+    if (planes != 1) return Refuse(problem, "bad bitmap plane count");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return Refuse(problem, "unsupported bits per pixel");
+    if (compression != UncompressedRgb && !(compression == BitFields && (bits == 16 || bits == 32)))
+        return Refuse(problem, "compressed bitmaps are not supported");
+
+    const std::int64_t stride = ((width * bits + 31) / 32) * 4;
+    if (pixelOffset < FileHeaderSize + headerSize || std::int64_t(pixelOffset) + stride * height > std::int64_t(bytes.size()))
+        return Refuse(problem, "bitmap pixel data is cut off");
+
+    return BitmapPicture{int(width), int(height), bits, bytes};
+}
+
+} // namespace installer

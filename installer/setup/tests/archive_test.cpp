@@ -1,0 +1,235 @@
+#include "installer/setup/archive.h"
+#include "installer/setup/archive_files.h"
+#include "archive_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace installer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FixtureMember;
+using testing::InstallerPath;
+using testing::ReadFileBytes;
+using testing::ScratchFolder;
+using testing::WriteInstallerFixture;
+
+const std::string Stub = std::string("MZ stub program ") + std::string(3000, 'x');
+
+std::string Pattern(std::size_t size) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = char((i * 7 + i / 251) & 0xFF);
+    return data;
+}
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ArchiveClose();
+        ArchiveSetProgress(nullptr);
+    }
+
+    // Opens an installer made of Stub and members, with the first member current.
+    void OpenWith(const std::vector<FixtureMember>& members) {
+        WriteInstallerFixture(exe(), Stub, members);
+        ASSERT_EQ(ArchiveOpen(exe().string()), 1);
+        ASSERT_EQ(ArchiveFirst(), 1);
+    }
+    // Makes the member with this name current.
+    void SelectMember(const std::string& name) {
+        ASSERT_EQ(ArchiveFirst(), 1);
+        ArchiveMemberInformation info;
+        do {
+            ASSERT_EQ(ArchiveMemberInfo(info), 1);
+            if (info.name == name) return;
+        } while (ArchiveNext() == 0);
+        FAIL() << "no member " << name;
+    }
+    fs::path exe() const { return scratch / "setup.exe"; }
+    std::string destination() const { return InstallerPath(scratch.path() / "dest"); }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(ArchiveTest, WalksMembersWithBackslashNamesAndTheirInformation) {
+    OpenWith({{"top.txt", "hello"}, {"sub/deeper/file.bin", Pattern(5000), false}});
+    ArchiveMemberInformation info;
+    ASSERT_EQ(ArchiveMemberInfo(info), 1);
+    EXPECT_EQ(info.name, "top.txt");
+    EXPECT_EQ(info.unpackedSize, 5u);
+    EXPECT_EQ(info.externalAttributes, 0x20u);
+    EXPECT_EQ(info.dosDateTime, 0x5A6B5C2Eu);
+    ASSERT_EQ(ArchiveNext(), 0);
+    ASSERT_EQ(ArchiveMemberInfo(info), 1);
+    EXPECT_EQ(info.name, "sub\\deeper\\file.bin");
+    EXPECT_EQ(info.packedSize, 5000u);
+    EXPECT_NE(ArchiveNext(), 0);
+
+    EXPECT_EQ(ArchiveOpen(exe().string()), 0) << "a second archive must not open";
+    EXPECT_EQ(ArchiveCountMembers(exe().string()), 2);
+    EXPECT_EQ(ArchiveTotalSize(exe().string()), 5005);
+}
+
+TEST_F(ArchiveTest, PathOperationsReportMinusOneWithoutAnArchive) {
+    testing::WriteFileBytes(exe(), Stub);
+    EXPECT_EQ(ArchiveOpen(exe().string()), 0);
+    EXPECT_EQ(ArchiveCountMembers(exe().string()), -1);
+    EXPECT_EQ(ArchiveTotalSize(exe().string()), -1);
+    EXPECT_EQ(ArchiveTotalSize((scratch / "missing.exe").string()), -1);
+}
+
+TEST_F(ArchiveTest, ReadMemberChecksTheCrcAndTheLength) {
+    const std::string text = "[Information]\r\nName=English\r\n";
+    OpenWith({{"good", text}, FixtureMember("damaged", text).WithCrc(0x12345678u), FixtureMember("short", text).WithStatedSize(4000u)});
+    struct Case {
+        const char* member;
+        std::uint32_t size;
+        int expected;
+    } cases[] = {{"good", std::uint32_t(text.size()), ArchiveOk},
+                 {"damaged", std::uint32_t(text.size()), ArchiveCrcMismatch},
+                 {"short", 4000u, ArchiveFailed}};
+    for (const Case& c : cases) {
+        SelectMember(c.member);
+        std::string buffer(c.size, '\0');
+        EXPECT_EQ(ArchiveReadMember(buffer.data(), c.size), c.expected) << c.member;
+    }
+}
+
+TEST_F(ArchiveTest, ExtractsWithOrWithoutFoldersAndReportsNewFolders) {
+    const std::string data = Pattern(40000);
+    OpenWith({{"app/data/values.bin", data}});
+    std::vector<std::pair<std::string, float>> calls;
+    ArchiveSetProgress([&](const std::string& text, float percent) {
+        calls.emplace_back(text, percent);
+        return 1;
+    });
+    fs::create_directories(scratch / "dest" / "app");
+
+    ASSERT_EQ(ArchiveExtractMember(destination(), 1), ArchiveOk);
+    EXPECT_EQ(ReadFileBytes(scratch / "dest/app/data/values.bin"), data);
+    const std::string target = destination() + "\\app\\data\\values.bin";
+    const std::vector<std::pair<std::string, float>> expected = {
+        {destination() + "\\app\\data\\", 100.0f},
+        {target, float(16384 * 100.0 / 40000)},
+        {target, float(32768 * 100.0 / 40000)},
+        {target, 100.0f},
+    };
+    EXPECT_EQ(calls, expected) << "only the folder that did not exist is reported";
+
+    calls.clear();
+    ASSERT_EQ(ArchiveExtractMember(destination() + "\\flat\\", 0), ArchiveOk);
+    EXPECT_EQ(ReadFileBytes(scratch / "dest/flat/values.bin"), data);
+    EXPECT_EQ(calls.front().first, destination() + "\\flat\\");
+}
+
+TEST_F(ArchiveTest, CallbackStopEndsWithAPartialFileOr255AtAFolder) {
+    OpenWith({{"big/file.bin", Pattern(50000)}});
+    int chunks = 0;
+    ArchiveSetProgress([&](const std::string& text, float) {
+        if (text.back() == '\\') return 1;
+        return ++chunks == 2 ? ArchiveStopValue : 1;
+    });
+    EXPECT_EQ(ArchiveExtractMember(destination(), 1), ArchiveStopped);
+    EXPECT_EQ(fs::file_size(scratch / "dest/big/file.bin"), 2u * 16384u) << "the partial file stays";
+
+    ArchiveSetProgress([](const std::string&, float) { return ArchiveStopValue; });
+    EXPECT_EQ(ArchiveExtractMember(destination() + "\\other", 1), ArchiveStopped);
+    EXPECT_FALSE(fs::exists(scratch / "dest/other/big/file.bin"));
+}
+
+TEST_F(ArchiveTest, ReplacesAReadOnlyFileAndAppliesAttributesAndTime) {
+    OpenWith({FixtureMember("ro.txt", "new contents").WithAttributes(0x21), {"rw.txt", "plain"}});
+    fs::create_directories(scratch / "dest");
+    testing::WriteFileBytes(scratch / "dest/ro.txt", "old contents that are longer");
+    fs::permissions(scratch / "dest/ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    ASSERT_EQ(ArchiveExtractMember(destination(), 1), ArchiveOk);
+    EXPECT_EQ(ReadFileBytes(scratch / "dest/ro.txt"), "new contents");
+    EXPECT_EQ(fs::status(scratch / "dest/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none)
+        << "the member says read-only";
+    ASSERT_EQ(ArchiveNext(), 0);
+    ASSERT_EQ(ArchiveExtractMember(destination(), 1), ArchiveOk);
+    EXPECT_NE(fs::status(scratch / "dest/rw.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+
+    // 2025-03-11 11:33:28 local time, as the DOS stamp says.
+    const auto written = fs::last_write_time(scratch / "dest/rw.txt");
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch()).count();
+    std::tm local{};
+    local.tm_year = 125;
+    local.tm_mon = 2;
+    local.tm_mday = 11;
+    local.tm_hour = 11;
+    local.tm_min = 33;
+    local.tm_sec = 28;
+    local.tm_isdst = -1;
+    EXPECT_EQ(seconds, std::int64_t(std::mktime(&local)));
+}
+
+TEST_F(ArchiveTest, DamagedMemberIsWrittenAndReported) {
+    OpenWith({FixtureMember("bad.txt", "some data").WithCrc(0xDEADBEEFu)});
+    EXPECT_EQ(ArchiveExtractMember(destination(), 1), ArchiveCrcMismatch);
+    EXPECT_EQ(ReadFileBytes(scratch / "dest/bad.txt"), "some data");
+}
+
+TEST_F(ArchiveTest, UnwritableTargetGives253) {
+    OpenWith({{"sub/file.txt", "x"}});
+    fs::create_directories(scratch / "dest/sub/file.txt"); // a folder where the file should go
+    EXPECT_EQ(ArchiveExtractMember(destination(), 1), ArchiveCannotCreate);
+}
+
+TEST_F(ArchiveTest, FolderEntryCreatesTheFolderOnly) {
+    OpenWith({{"empty/", ""}});
+    EXPECT_EQ(ArchiveExtractMember(destination(), 1), ArchiveOk);
+    EXPECT_TRUE(fs::is_directory(scratch / "dest/empty"));
+}
+
+TEST_F(ArchiveTest, NamesThatLeaveTheDestinationAreRefused) {
+    const char* names[] = {"../escaped.txt", "a/../../escaped.txt", "/abs.txt", "\\abs.txt", "C:\\escaped.txt",
+                           "c:escaped.txt", "file.txt:stream", "..\\escaped.txt", "a\\..\\.."};
+    std::vector<FixtureMember> members;
+    for (const char* name : names) members.emplace_back(name, "bad");
+    OpenWith(members);
+    fs::create_directories(scratch / "dest");
+    int index = 0;
+    do {
+        EXPECT_EQ(ArchiveExtractMember(destination(), 1), ArchiveCannotCreate) << names[index];
+        EXPECT_EQ(ArchiveExtractMember(destination(), 0), ArchiveCannotCreate) << names[index];
+        ++index;
+    } while (ArchiveNext() == 0);
+    EXPECT_EQ(index, int(std::size(names)));
+    EXPECT_FALSE(fs::exists(scratch / "escaped.txt"));
+    EXPECT_TRUE(fs::is_empty(scratch / "dest"));
+}
+
+TEST(ArchiveMemberName, SafetyTable) {
+    const std::pair<const char*, bool> cases[] = {
+        {"file.txt", true},        {"a\\b\\c.txt", true},   {"a/b/c.txt", true},      {"..file", true},
+        {"file..", true},          {"a\\...\\b", true},     {"folder\\", true},       {"", false},
+        {"..", false},             {"..\\x", false},        {"a/../x", false},        {"a\\..", false},
+        {"\\x", false},            {"/x", false},           {"C:\\x", false},         {"a:b", false},
+    };
+    for (const auto& [name, safe] : cases) EXPECT_EQ(ArchiveMemberNameIsSafe(name), safe) << name;
+}
+
+TEST(DiskSpaceTest, ModesAndFailures) {
+    const std::string here = InstallerPath(fs::temp_directory_path());
+    const std::int64_t total = DiskSpace(here, "t");
+    const std::int64_t free = DiskSpace(here, "F");
+    EXPECT_GT(total, 0);
+    EXPECT_GE(free, 0);
+    EXPECT_LE(free, total);
+    EXPECT_GE(DiskSpace(here, "u"), 0);
+    EXPECT_EQ(DiskSpace(here, "x"), -1);
+    EXPECT_EQ(DiskSpace(here, "free"), -1);
+    EXPECT_EQ(DiskSpace(InstallerPath(fs::temp_directory_path() / "no such folder"), "t"), -1);
+    EXPECT_GT(FixedDrivesFreeSpace(), 0);
+}
+
+} // namespace
+} // namespace installer
