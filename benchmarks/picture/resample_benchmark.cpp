@@ -1,0 +1,63 @@
+// ResampleBitmap per filter and engine: a 12-megapixel photo to 640 on its longer side,
+// a same-size pass and a 2x enlargement. Megapixels are counted on the source.
+#include "picture/resample.h"
+#include "picture/resample_passes.h"
+
+#include "benchmark_pictures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace pictoraft::benchmarks {
+namespace {
+
+using resample::Engine;
+
+struct Case {
+    const char* name;
+    int sourceWidth, sourceHeight, width, height;
+};
+
+constexpr Case cases[] = {
+    {"12MP_to_640", 4000, 3000, 640, 480},
+    {"same_size_1MP", 1200, 900, 1200, 900},
+    {"enlarge_2x", 640, 480, 1280, 960},
+};
+
+void resampleCase(benchmark::State& state, Case c, int filter, Engine engine) {
+    static Bitmap source;
+    if (source.width() != c.sourceWidth || source.height() != c.sourceHeight)
+        source = noisePicture(c.sourceWidth, c.sourceHeight);
+    Bitmap destination(c.width, c.height);
+    for (auto _ : state) {
+        resample::resampleWithEngine(engine, source, destination, filter);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    state.counters["source_MP/s"] = benchmark::Counter(
+        static_cast<double>(c.sourceWidth) * c.sourceHeight * 1e-6 * state.iterations(),
+        benchmark::Counter::kIsRate);
+}
+
+int registerAll() {
+    for (const Case& c : cases)
+        for (Engine engine : resample::availableEngines()) {
+            // The scalar reference is slow; one filter per case is enough to compare.
+            for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+                if (engine == Engine::scalar && filter != filterLanczos3) continue;
+                if (filter == filterNone && engine != resample::fastestEngine()) continue;
+                const std::string name = std::string("Resample/") + c.name + "/" +
+                                         std::string(resampleFilters[filter].name) + "/" +
+                                         resample::engineName(engine);
+                benchmark::RegisterBenchmark(name.c_str(), resampleCase, c, filter, engine)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    return 0;
+}
+
+const int registered = registerAll();
+
+} // namespace
+} // namespace pictoraft::benchmarks

@@ -1,0 +1,45 @@
+// The two passes of the resampler, one implementation per instruction set. All give the
+// same bytes: each output value is one single-precision sum taken in list order; the
+// engines differ only in how many such sums run side by side.
+#pragma once
+
+#include "picture/bitmap.h"
+#include "picture/resample_contributions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace pictoraft::resample {
+
+enum class Engine { scalar, sse2, avx2 };
+
+// The engines this processor can run, the scalar reference first.
+std::vector<Engine> availableEngines();
+Engine fastestEngine();
+const char* engineName(Engine engine);
+
+// Horizontal pass over the source rows [firstRow, endRow): source (sw x sh) into the
+// work bitmap (dw x sh).
+void horizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
+                    const ContributionLists& columns, int firstRow, int endRow);
+// Vertical pass over the destination rows [firstRow, endRow): work (dw x sh) into the
+// destination (dw x dh).
+void verticalPass(Engine engine, const Bitmap& work, Bitmap& destination,
+                  const ContributionLists& rows, int firstRow, int endRow);
+
+// ResampleBitmap on the given engine.
+void resampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int filterIndex);
+
+// The plain stretch of filter index 0: each destination pixel copies the source pixel
+// under its centre.
+void stretch(const Bitmap& source, Bitmap& destination);
+
+// Clamp to 0..255, then round to nearest, halves to even.
+inline std::uint8_t channelByte(float sum) {
+    if (sum > 255.0f) return 255;
+    if (sum < 0.0f) return 0;
+    return static_cast<std::uint8_t>(std::nearbyint(sum));
+}
+
+} // namespace pictoraft::resample

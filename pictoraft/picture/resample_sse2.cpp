@@ -1,0 +1,91 @@
+// SSE2 kernels: four single-precision sums per register, the baseline of every build.
+#include "picture/resample_simd.h"
+
+#include <emmintrin.h>
+
+namespace pictoraft::resample {
+
+namespace {
+
+// Bytes 0..15 of v as four vectors of four floats.
+void widen(__m128i v, __m128 (&out)[4]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(v, zero);
+    const __m128i high = _mm_unpackhi_epi8(v, zero);
+    out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
+    out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero));
+    out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
+    out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero));
+}
+
+// Clamp to 0..255 first, then round to nearest even (the default rounding mode).
+__m128i roundedInts(__m128 sum) {
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvtps_epi32(clamped);
+}
+
+__m128i narrow(const __m128 (&sums)[4]) {
+    const __m128i low = _mm_packs_epi32(roundedInts(sums[0]), roundedInts(sums[1]));
+    const __m128i high = _mm_packs_epi32(roundedInts(sums[2]), roundedInts(sums[3]));
+    return _mm_packus_epi16(low, high);
+}
+
+// Sixteen consecutive output bytes of one vertical-pass row.
+__m128i verticalSums16(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+                       std::size_t listLength, std::size_t offset) {
+    __m128 sums[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (std::size_t k = 0; k < listLength; ++k) {
+        const __m128 weight = _mm_set1_ps(list[k].weight);
+        const std::uint8_t* in =
+            work + static_cast<std::size_t>(list[k].sourceIndex) * stride + offset;
+        __m128 values[4];
+        widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), values);
+        for (int q = 0; q < 4; ++q)
+            sums[q] = _mm_add_ps(sums[q], _mm_mul_ps(weight, values[q]));
+    }
+    return narrow(sums);
+}
+
+} // namespace
+
+void horizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out) {
+    std::size_t begin = 0;
+    for (int i = 0; i < columns.count; ++i) {
+        const std::size_t end = columns.ends[i];
+        __m128 sums[3][4];
+        for (auto& channel : sums)
+            for (auto& lanes : channel)
+                lanes = _mm_setzero_ps();
+        for (std::size_t k = begin; k < end; ++k) {
+            const __m128 weight = _mm_set1_ps(columns.entries[k].weight);
+            const std::uint8_t* pixel =
+                strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * stripRows;
+            for (int channel = 0; channel < 3; ++channel) {
+                __m128 values[4];
+                widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + channel * 16)),
+                      values);
+                for (int q = 0; q < 4; ++q)
+                    sums[channel][q] = _mm_add_ps(sums[channel][q], _mm_mul_ps(weight, values[q]));
+            }
+        }
+        for (int channel = 0; channel < 3; ++channel)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (3 * i + channel) * 16),
+                             narrow(sums[channel]));
+        begin = end;
+    }
+}
+
+void verticalRowSse2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+                     std::size_t listLength, std::size_t rowBytes, std::uint8_t* out) {
+    std::size_t b = 0;
+    for (; b + 16 <= rowBytes; b += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
+                         verticalSums16(work, stride, list, listLength, b));
+    if (b == rowBytes) return;
+    // The last few bytes: a window ending at the row's end, so no load passes it; its
+    // first bytes were already written with the same values.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rowBytes - 16),
+                     verticalSums16(work, stride, list, listLength, rowBytes - 16));
+}
+
+} // namespace pictoraft::resample

@@ -1,0 +1,183 @@
+#include "picture/resample.h"
+
+#include "resample_test_pictures.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace pictoraft {
+namespace {
+
+using testing::Bgr;
+using testing::filledPicture;
+using testing::pixelsOfRow;
+using testing::randomPicture;
+using testing::rowOf;
+
+std::vector<Bgr> resampledRow(const std::vector<Bgr>& source, int width, int filter) {
+    Bitmap bitmap = rowOf(source);
+    Bitmap destination(width, 1);
+    ResampleBitmap(bitmap, destination, filter);
+    return pixelsOfRow(destination, 0);
+}
+
+TEST(ResampleBitmap, OneRowCases) {
+    const Bgr black{0, 0, 0}, white{255, 255, 255};
+    const struct {
+        const char* what;
+        int filter;
+        std::vector<Bgr> source;
+        int width;
+        std::vector<Bgr> expected;
+    } cases[] = {
+        {"Box halfway centre takes the left pixel", filterBox, {{10, 20, 30}, {40, 50, 60}}, 3,
+         {{10, 20, 30}, {10, 20, 30}, {40, 50, 60}}},
+        {"3 -> 2 reads mirrored position 3 as column 2", filterTriangle,
+         {{0, 0, 0}, {100, 40, 8}, {200, 80, 16}}, 2, {{50, 20, 4}, {175, 70, 14}}},
+        {"halves round to even", filterTriangle, {{2, 3, 0}, {3, 4, 5}}, 3,
+         {{2, 3, 0}, {2, 4, 2}, {3, 4, 5}}},
+        // At the dark foot of the step the sum is negative, at the bright shoulder above
+        // 255: both are clamped, not wrapped.
+        {"negative lobes are clamped", filterLanczos3, {black, black, black, white, white, white},
+         11, {}},
+        {"one pixel wide enlarged", filterTriangle, {{0, 100, 200}}, 3,
+         {{0, 100, 200}, {0, 100, 200}, {0, 100, 200}}},
+        {"plain stretch repeats pixels", filterNone, {{1, 2, 3}, {4, 5, 6}}, 4,
+         {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}, {4, 5, 6}}},
+        {"plain stretch drops pixels", filterNone, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, 2,
+         {{2, 2, 2}, {4, 4, 4}}},
+    };
+    for (const auto& c : cases) {
+        const auto result = resampledRow(c.source, c.width, c.filter);
+        if (c.expected.empty()) {
+            ASSERT_EQ(result.size(), 11u);
+            EXPECT_EQ(result[3], black) << c.what;
+            EXPECT_EQ(result[7], white) << c.what;
+        } else {
+            EXPECT_EQ(result, c.expected) << c.what;
+        }
+    }
+}
+
+TEST(ResampleBitmap, SameSizeIsIdentityForTriangleHermiteBox) {
+    std::mt19937 random(7);
+    const Bitmap source = randomPicture(37, 23, random);
+    for (int filter : {filterBox, filterTriangle, filterHermite, filterNone}) {
+        Bitmap input = source;
+        Bitmap destination(37, 23);
+        ResampleBitmap(input, destination, filter);
+        EXPECT_EQ(destination, source) << resampleFilters[filter].name;
+    }
+}
+
+int largestDifference(const Bitmap& bitmap, std::uint8_t value) {
+    int largest = 0;
+    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+        largest = std::max(largest, std::abs(int(bitmap.data()[i]) - value));
+    return largest;
+}
+
+// With unnormalised weights a flat picture stays flat where the kernel's weights at
+// whole-pixel spacing add up to 1: same size and enlargements with every kernel but
+// Lanczos3, whose weights come close to 1 without reaching it.
+TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
+    const int lanczosDrift = 3; // about 1% of the value
+    const struct {
+        int width, height;
+    } sources[] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}};
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {5, 5}, {17, 9}, {40, 33}, {64, 3}};
+    for (int filter = filterNone; filter < resampleFilterCount; ++filter)
+        for (const auto& s : sources)
+            for (const auto& d : sizes) {
+                if (d.width < s.width || d.height < s.height) continue;
+                for (std::uint8_t value : {0, 1, 127, 200, 255}) {
+                    Bitmap source = filledPicture(s.width, s.height, value);
+                    Bitmap destination(d.width, d.height);
+                    ResampleBitmap(source, destination, filter);
+                    EXPECT_LE(largestDifference(destination, value),
+                              filter == filterLanczos3 ? lanczosDrift : 0)
+                        << resampleFilters[filter].name << " " << s.width << "x" << s.height
+                        << " -> " << d.width << "x" << d.height << " value " << int(value);
+                }
+            }
+}
+
+// A Box reduction whose window covers 2 or 3 source pixels with weight 0.4 each shows
+// that: a flat 100 becomes 80 or 120.
+TEST(ResampleBitmap, BoxReductionShowsUnnormalisedSteps) {
+    Bitmap source = filledPicture(11, 1, 100);
+    Bitmap destination(5, 1);
+    ResampleBitmap(source, destination, filterBox);
+    std::vector<int> values;
+    for (const Bgr& p : pixelsOfRow(destination, 0))
+        values.push_back(p.blue);
+    EXPECT_THAT(values, ::testing::Each(::testing::AnyOf(80, 120)));
+    EXPECT_THAT(values, ::testing::Contains(80));
+    EXPECT_THAT(values, ::testing::Contains(120));
+}
+
+TEST(ResampleBitmap, GraySourceIsConvertedFirst) {
+    std::mt19937 random(3);
+    Bitmap gray = randomPicture(9, 7, random, PixelFormat::Gray8);
+    Bitmap wide = gray;
+    wide.toBgr24();
+    for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+        Bitmap fromGray = gray, fromWide = wide;
+        Bitmap a(4, 11, PixelFormat::Gray8), b(4, 11);
+        ResampleBitmap(fromGray, a, filter);
+        ResampleBitmap(fromWide, b, filter);
+        EXPECT_EQ(fromGray.format(), PixelFormat::Bgr24);
+        EXPECT_EQ(a, b) << resampleFilters[filter].name;
+    }
+}
+
+TEST(ResampleBitmap, ErrorsLeaveTheDestinationAlone) {
+    const struct {
+        int sourceWidth, sourceHeight, width, height, filter;
+        const char* message;
+    } cases[] = {
+        {0, 5, 4, 4, filterBSpline, "Source bitmap too small"},
+        {5, 0, 4, 4, filterNone, "Source bitmap too small"},
+        {0, 0, 0, 0, filterBSpline, "Source bitmap too small"},
+        {8, 8, 1, 4, filterMitchell, "Division by zero"},
+        {8, 8, 4, 1, filterBox, "Division by zero"},
+        {8, 8, 0, 4, filterBox, "Destination bitmap too small"},
+        {8, 8, 4, 4, 8, "Filter index out of range"},
+        {8, 8, 4, 4, -1, "Filter index out of range"},
+    };
+    for (const auto& c : cases) {
+        Bitmap source = filledPicture(c.sourceWidth, c.sourceHeight, 50);
+        Bitmap destination = filledPicture(c.width, c.height, 9);
+        const Bitmap before = destination;
+        try {
+            ResampleBitmap(source, destination, c.filter);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(destination, before) << c.message;
+    }
+    Bitmap source(8, 8);
+    Bitmap narrow(1, 4), empty(0, 3);
+    EXPECT_THROW(ResampleBitmap(source, narrow, filterLanczos3), std::domain_error);
+    EXPECT_THROW(ResampleBitmap(source, empty, filterBox), std::invalid_argument);
+}
+
+TEST(ResampleBitmap, SinglePixelSidesAgainstSinglePixelSources) {
+    for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+        Bitmap source = rowOf({{9, 8, 7}});
+        Bitmap destination(1, 1);
+        ResampleBitmap(source, destination, filter);
+        EXPECT_EQ(pixelsOfRow(destination, 0), (std::vector<Bgr>{{9, 8, 7}}))
+            << resampleFilters[filter].name;
+    }
+}
+
+} // namespace
+} // namespace pictoraft
