@@ -1,0 +1,23 @@
+// The resize worker's body without its thread: what happens to one picture file.
+#pragma once
+
+#include "batch/new_size.h"
+#include "picture/bitmap.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace pictoraft {
+
+// Makes the resized bitmap of the given size from the decoded picture. The program
+// runs it on its user-interface thread; it may raise to abandon the picture.
+using ResizeStep = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
+
+// Loads the JPEG file at `source` and writes `destination` (which may be the same
+// path): a byte copy when targetSize is 0 or the picture already fits, otherwise the
+// result of `step` re-encoded (a progressive source stays progressive). Any failure
+// raises, and then nothing has been written.
+void resizePictureFile(const std::filesystem::path& source, const std::filesystem::path& destination, int targetSize,
+                       const ResizeStep& step);
+
+} // namespace pictoraft

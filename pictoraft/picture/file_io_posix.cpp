@@ -1,0 +1,103 @@
+#include "picture/file_io.h"
+
+#include "picture/bitmap.h"
+#include "picture/picture_error.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pictoraft {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closing can report a late write error, so the writer checks it.
+    int close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+std::filesystem::path temporaryNameBeside(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    auto name = path.filename().string();
+    name += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return path.parent_path() / name;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) throw FileError(FileError::Kind::Open, path, systemReason(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) throw FileError(FileError::Kind::Open, path, systemReason(errno));
+    if (S_ISDIR(info.st_mode)) throw FileError(FileError::Kind::Open, path, systemReason(EISDIR));
+    if (static_cast<unsigned long long>(info.st_size) > Bitmap::maxBytes)
+        throw FileError(FileError::Kind::Open, path, "The file is too large.");
+
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw FileError(FileError::Kind::Open, path, systemReason(errno));
+        if (got == 0) break; // the file shrank while we read it
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+void writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const auto temporary = temporaryNameBeside(path);
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.get() < 0) throw FileError(FileError::Kind::Create, path, systemReason(errno));
+
+    auto fail = [&](int error) {
+        file.close();
+        ::unlink(temporary.c_str());
+        throw FileError(FileError::Kind::Create, path, systemReason(error));
+    };
+    // A replaced file keeps its permissions.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 07777) != 0) fail(errno);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) fail(errno);
+        done += static_cast<std::size_t>(put);
+    }
+    if (::fsync(file.get()) != 0) fail(errno);
+    if (file.close() != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw FileError(FileError::Kind::Create, path, systemReason(error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw FileError(FileError::Kind::Create, path, systemReason(error));
+    }
+}
+
+} // namespace pictoraft

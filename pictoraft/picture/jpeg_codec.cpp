@@ -1,0 +1,235 @@
+#include "picture/jpeg_codec.h"
+
+#include "picture/picture_error.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace pictoraft {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return. We jump back
+// to the guarded step, which turns the error into an exception. Only libjpeg's frames
+// and the step's trivial locals lie between setjmp and longjmp, so nothing with a
+// destructor is skipped.
+struct ErrorManager {
+    jpeg_error_mgr base; // first member: libjpeg hands us a pointer to it
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void handleMessage(j_common_ptr info, int level) {
+    // Data that ends early would otherwise be decoded with a gray lower part.
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jumpOnError(info);
+}
+
+void discardOutput(j_common_ptr) {}
+
+JpegError errorFrom(const ErrorManager& errors, j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX] = {};
+    errors.base.format_message(info, text);
+    return JpegError(errors.base.msg_code, text);
+}
+
+template <typename Step> void guarded(ErrorManager& errors, j_common_ptr info, Step&& step) {
+    if (setjmp(errors.jump) != 0) throw errorFrom(errors, info);
+    step();
+}
+
+void installErrorManager(ErrorManager& errors) {
+    jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpOnError;
+    errors.base.emit_message = handleMessage;
+    errors.base.output_message = discardOutput;
+}
+
+// Bounds libjpeg's own working memory (progressive coefficients, line buffers).
+constexpr long maxLibraryMemory = 1L << 30;
+
+class Decompressor {
+public:
+    Decompressor() {
+        installErrorManager(errors_);
+        info_.err = &errors_.base;
+        try {
+            run([this] { jpeg_create_decompress(&info_); });
+        } catch (...) {
+            jpeg_destroy_decompress(&info_);
+            throw;
+        }
+        info_.mem->max_memory_to_use = maxLibraryMemory;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&info_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    template <typename Step> void run(Step&& step) {
+        guarded(errors_, reinterpret_cast<j_common_ptr>(&info_), step);
+    }
+    jpeg_decompress_struct& info() { return info_; }
+
+    void readHeader(std::span<const std::uint8_t> stream) {
+        run([&] {
+            jpeg_mem_src(&info_, stream.data(), static_cast<unsigned long>(stream.size()));
+            jpeg_read_header(&info_, TRUE);
+        });
+    }
+
+private:
+    jpeg_decompress_struct info_{};
+    ErrorManager errors_{};
+};
+
+class Compressor {
+public:
+    Compressor() {
+        installErrorManager(errors_);
+        info_.err = &errors_.base;
+        try {
+            run([this] { jpeg_create_compress(&info_); });
+        } catch (...) {
+            jpeg_destroy_compress(&info_);
+            throw;
+        }
+    }
+    ~Compressor() { jpeg_destroy_compress(&info_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    template <typename Step> void run(Step&& step) {
+        guarded(errors_, reinterpret_cast<j_common_ptr>(&info_), step);
+    }
+    jpeg_compress_struct& info() { return info_; }
+
+private:
+    jpeg_compress_struct info_{};
+    ErrorManager errors_{};
+};
+
+std::uint8_t cmykChannel(unsigned ink, unsigned black, bool adobeInverted) {
+    if (!adobeInverted) {
+        ink = 255 - ink;
+        black = 255 - black;
+    }
+    return static_cast<std::uint8_t>((ink * black + 127) / 255);
+}
+
+void readCmykRows(Decompressor& decoder, Bitmap& bitmap) {
+    auto& info = decoder.info();
+    const bool adobeInverted = info.saw_Adobe_marker;
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(bitmap.width()) * 4);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        JSAMPROW row = line.data();
+        decoder.run([&] { jpeg_read_scanlines(&info, &row, 1); });
+        auto* out = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const auto* cmyk = &line[4 * static_cast<std::size_t>(x)];
+            out[3 * x + 0] = cmykChannel(cmyk[2], cmyk[3], adobeInverted);
+            out[3 * x + 1] = cmykChannel(cmyk[1], cmyk[3], adobeInverted);
+            out[3 * x + 2] = cmykChannel(cmyk[0], cmyk[3], adobeInverted);
+        }
+    }
+}
+
+void readDirectRows(Decompressor& decoder, Bitmap& bitmap) {
+    auto& info = decoder.info();
+    for (int y = 0; y < bitmap.height(); ++y) {
+        JSAMPROW row = bitmap.row(y);
+        decoder.run([&] { jpeg_read_scanlines(&info, &row, 1); });
+    }
+}
+
+} // namespace
+
+JpegHeader readJpegHeader(std::span<const std::uint8_t> stream) {
+    Decompressor decoder;
+    decoder.readHeader(stream);
+    auto& info = decoder.info();
+    return {static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+            jpeg_has_multiple_scans(&info) != 0, info.num_components};
+}
+
+Bitmap decodeJpeg(std::span<const std::uint8_t> stream) {
+    Decompressor decoder;
+    decoder.readHeader(stream);
+    auto& info = decoder.info();
+
+    bool cmyk = false;
+    PixelFormat format = PixelFormat::Bgr24;
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        format = PixelFormat::Gray8;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    }
+    info.dct_method = JDCT_ISLOW;
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    info.quantize_colors = FALSE;
+
+    // Refuses oversized pictures before libjpeg allocates its buffers.
+    Bitmap bitmap(static_cast<int>(info.image_width), static_cast<int>(info.image_height), format);
+    decoder.run([&] { jpeg_start_decompress(&info); });
+    if (cmyk)
+        readCmykRows(decoder, bitmap);
+    else
+        readDirectRows(decoder, bitmap);
+    decoder.run([&] { jpeg_finish_decompress(&info); });
+    return bitmap;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, bool progressive) {
+    Bitmap gray24;
+    const Bitmap* source = &bitmap;
+    if (bitmap.format() != PixelFormat::Bgr24) {
+        gray24 = bitmap;
+        gray24.toBgr24();
+        source = &gray24;
+    }
+
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    // libjpeg grows the buffer with malloc and may have replaced it when an error strikes.
+    struct BufferOwner {
+        unsigned char*& buffer;
+        ~BufferOwner() { std::free(buffer); }
+    } owner{buffer};
+
+    Compressor encoder;
+    auto& info = encoder.info();
+    encoder.run([&] {
+        jpeg_mem_dest(&info, &buffer, &size);
+        info.image_width = static_cast<JDIMENSION>(source->width());
+        info.image_height = static_cast<JDIMENSION>(source->height());
+        info.input_components = 3;
+        info.in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 90, TRUE);
+        if (progressive) jpeg_simple_progression(&info);
+        jpeg_start_compress(&info, TRUE);
+    });
+    for (int y = 0; y < source->height(); ++y) {
+        JSAMPROW row = const_cast<std::uint8_t*>(source->row(y));
+        encoder.run([&] { jpeg_write_scanlines(&info, &row, 1); });
+    }
+    encoder.run([&] { jpeg_finish_compress(&info); });
+    return std::vector<std::uint8_t>(buffer, buffer + size);
+}
+
+} // namespace pictoraft

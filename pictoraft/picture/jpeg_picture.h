@@ -1,0 +1,55 @@
+// The in-memory JPEG picture: the file's bytes exactly as read, kept until the picture
+// is given new pixels, plus the decoded bitmap made on first demand.
+#pragma once
+
+#include "picture/bitmap.h"
+#include "picture/jpeg_codec.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace pictoraft {
+
+class JpegPicture {
+public:
+    // An empty picture: no bytes, no bitmap, not progressive.
+    JpegPicture() = default;
+
+    // Reads the whole file before returning, so the same path may be written afterwards.
+    // Raises FileError when the file can't be read and JpegError when its header is not
+    // a JPEG header; the file is never changed.
+    static JpegPicture load(const std::filesystem::path& path);
+    static JpegPicture fromBytes(std::vector<std::uint8_t> bytes);
+
+    int width() const;
+    int height() const;
+    bool progressive() const { return progressive_; }
+    bool holdsFileBytes() const { return !bytes_.empty(); }
+    std::span<const std::uint8_t> fileBytes() const { return bytes_; }
+
+    // Decodes on first demand (colour: Bgr24, gray: Gray8); `bitmap` becomes an independent copy.
+    void copyToBitmap(Bitmap& bitmap);
+
+    // Drops the kept bytes and the old bitmap and keeps a copy of `bitmap`. The
+    // progressive flag stays as it was.
+    void givePixels(const Bitmap& bitmap);
+
+    // Writes the kept bytes unchanged or, once pixels were given, a new stream encoded
+    // at quality 90 (progressive when the flag is set). Replaces the file only after
+    // the whole new content is written.
+    void save(const std::filesystem::path& path) const;
+
+    // The bytes save() would write.
+    std::vector<std::uint8_t> encodedBytes() const;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    JpegHeader header_;
+    bool progressive_ = false;
+    std::optional<Bitmap> bitmap_;
+};
+
+} // namespace pictoraft

@@ -1,0 +1,45 @@
+#include "picture/rotate.h"
+
+#include "picture/jpeg_picture.h"
+
+#include <cstring>
+
+namespace pictoraft {
+
+namespace {
+
+enum class Turn { Right, Left };
+
+void rotateBitmap(Bitmap& bitmap, Turn turn) {
+    bitmap.toBgr24();
+    const int w = bitmap.width();
+    const int h = bitmap.height();
+    Bitmap turned(h, w);
+    for (int y = 0; y < h; ++y) {
+        const auto* source = bitmap.row(y);
+        for (int x = 0; x < w; ++x) {
+            const int tx = turn == Turn::Right ? h - 1 - y : y;
+            const int ty = turn == Turn::Right ? x : w - 1 - x;
+            std::memcpy(turned.row(ty) + 3 * tx, source + 3 * x, 3);
+        }
+    }
+    bitmap = std::move(turned);
+}
+
+void rotateFile(const std::filesystem::path& path, Turn turn) {
+    auto picture = JpegPicture::load(path);
+    Bitmap bitmap;
+    picture.copyToBitmap(bitmap);
+    rotateBitmap(bitmap, turn);
+    picture.givePixels(bitmap);
+    picture.save(path);
+}
+
+} // namespace
+
+void RotateBitmapRight(Bitmap& bitmap) { rotateBitmap(bitmap, Turn::Right); }
+void RotateBitmapLeft(Bitmap& bitmap) { rotateBitmap(bitmap, Turn::Left); }
+void RotateFileRight(const std::filesystem::path& path) { rotateFile(path, Turn::Right); }
+void RotateFileLeft(const std::filesystem::path& path) { rotateFile(path, Turn::Left); }
+
+} // namespace pictoraft

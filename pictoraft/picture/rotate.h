@@ -1,0 +1,19 @@
+// Quarter turns of a picture, in memory and on a file.
+#pragma once
+
+#include "picture/bitmap.h"
+
+#include <filesystem>
+
+namespace pictoraft {
+
+// Clockwise: the result (height x width) has pixel (H-1-y, x) = source (x, y).
+void RotateBitmapRight(Bitmap& bitmap);
+// Counter-clockwise: the result has pixel (y, W-1-x) = source (x, y).
+void RotateBitmapLeft(Bitmap& bitmap);
+
+// Load, turn, re-encode at quality 90 (progressive stays progressive), write back.
+void RotateFileRight(const std::filesystem::path& path);
+void RotateFileLeft(const std::filesystem::path& path);
+
+} // namespace pictoraft

@@ -1,0 +1,145 @@
+#include "fixtures.h"
+
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace pictoraft {
+namespace {
+
+using testing::makeJpegStream;
+using testing::maxChannelDifference;
+using testing::rampBitmap;
+using testing::readBytes;
+using testing::StreamKind;
+using testing::TempFolder;
+using testing::writeBytes;
+
+bool contains(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+Bitmap uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bitmap.row(y)[3 * x] = b;
+            bitmap.row(y)[3 * x + 1] = g;
+            bitmap.row(y)[3 * x + 2] = r;
+        }
+    return bitmap;
+}
+
+TEST(JpegCodec, KeepsChannelOrderThroughEncodeAndDecode) {
+    const Bitmap blue = uniform(16, 16, 255, 0, 0);
+    const Bitmap decoded = decodeJpeg(encodeJpeg(blue, false));
+    ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
+    EXPECT_LE(maxChannelDifference(decoded, blue), 3);
+
+    const Bitmap ramp = rampBitmap(40, 30);
+    EXPECT_LE(maxChannelDifference(decodeJpeg(encodeJpeg(ramp, false)), ramp), 12);
+}
+
+TEST(JpegCodec, DecodesEveryColourKindTheLibraryWrites) {
+    const Bitmap ramp = rampBitmap(33, 17);
+    const struct {
+        StreamKind kind;
+        int tolerance;
+    } cases[] = {
+        {StreamKind::Baseline, 12}, {StreamKind::Progressive, 12}, {StreamKind::Arithmetic, 12},
+        {StreamKind::CmykAdobe, 12}, {StreamKind::Ycck, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const Bitmap decoded = decodeJpeg(makeJpegStream(ramp, c.kind));
+        ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
+        EXPECT_LE(maxChannelDifference(decoded, ramp), c.tolerance);
+    }
+}
+
+TEST(JpegCodec, EncodesProgressiveOnlyWhenAsked) {
+    const Bitmap ramp = rampBitmap(24, 24);
+    EXPECT_TRUE(readJpegHeader(encodeJpeg(ramp, true)).progressive);
+    EXPECT_FALSE(readJpegHeader(encodeJpeg(ramp, false)).progressive);
+}
+
+TEST(JpegPicture, GrayFileDecodesToGrayAndIsWrittenWithThreeEqualChannels) {
+    auto picture = JpegPicture::fromBytes(makeJpegStream(rampBitmap(20, 10), StreamKind::Gray));
+    Bitmap bitmap;
+    picture.copyToBitmap(bitmap);
+    ASSERT_EQ(bitmap.format(), PixelFormat::Gray8);
+
+    picture.givePixels(bitmap);
+    const auto written = picture.encodedBytes();
+    EXPECT_EQ(readJpegHeader(written).components, 3);
+    const Bitmap decoded = decodeJpeg(written);
+    ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
+    for (std::size_t i = 0; i < decoded.byteSize(); i += 3) {
+        EXPECT_EQ(decoded.data()[i], decoded.data()[i + 1]);
+        EXPECT_EQ(decoded.data()[i], decoded.data()[i + 2]);
+    }
+}
+
+TEST(JpegPicture, SavedWithoutNewPixelsIsAByteCopyMetadataIncluded) {
+    TempFolder folder;
+    const auto source = makeJpegStream(rampBitmap(30, 20), StreamKind::Baseline, "a comment", {'E', 'x', 'i', 'f', 0, 0, 1});
+    writeBytes(folder / "in.jpg", source);
+
+    auto picture = JpegPicture::load(folder / "in.jpg");
+    Bitmap bitmap;
+    picture.copyToBitmap(bitmap); // decoding alone does not drop the kept bytes
+    picture.save(folder / "out.jpg");
+    EXPECT_EQ(readBytes(folder / "out.jpg"), source);
+}
+
+TEST(JpegPicture, ReencodingDropsMetadataAndKeepsTheProgressiveFlag) {
+    for (const auto kind : {StreamKind::Baseline, StreamKind::Progressive}) {
+        const auto source = makeJpegStream(rampBitmap(30, 20), kind, "secret comment", {'E', 'x', 'i', 'f', 0, 0, 7});
+        ASSERT_TRUE(contains(source, "secret comment"));
+        auto picture = JpegPicture::fromBytes(source);
+        Bitmap bitmap;
+        picture.copyToBitmap(bitmap);
+        picture.givePixels(bitmap);
+        const auto written = picture.encodedBytes();
+        EXPECT_FALSE(contains(written, "secret comment"));
+        EXPECT_FALSE(contains(written, "Exif"));
+        EXPECT_TRUE(contains(written, "JFIF"));
+        EXPECT_EQ(readJpegHeader(written).progressive, kind == StreamKind::Progressive);
+    }
+}
+
+TEST(JpegPicture, EmptyPictureGivenPixelsIsBaseline) {
+    JpegPicture picture;
+    EXPECT_FALSE(picture.progressive());
+    EXPECT_FALSE(picture.holdsFileBytes());
+    picture.givePixels(rampBitmap(8, 8));
+    EXPECT_EQ(picture.width(), 8);
+    EXPECT_FALSE(readJpegHeader(picture.encodedBytes()).progressive);
+}
+
+TEST(JpegPicture, LoadsAndSavesOverTheSamePath) {
+    TempFolder folder;
+    const auto path = folder / "same.jpg";
+    writeBytes(path, makeJpegStream(rampBitmap(30, 20), StreamKind::Progressive));
+    auto picture = JpegPicture::load(path);
+    EXPECT_EQ(picture.width(), 30);
+    EXPECT_EQ(picture.height(), 20);
+    EXPECT_TRUE(picture.progressive());
+    Bitmap bitmap;
+    picture.copyToBitmap(bitmap);
+    picture.givePixels(Bitmap(5, 7));
+    picture.save(path);
+
+    const auto header = readJpegHeader(readBytes(path));
+    EXPECT_EQ(header.width, 5);
+    EXPECT_EQ(header.height, 7);
+    EXPECT_TRUE(header.progressive);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+}
+
+} // namespace
+} // namespace pictoraft
