@@ -22,7 +22,9 @@ int RunMessageLoop(HWND mainWindow) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     try {
-        pictoraft::TForm1 form(instance);
+        pictoraft::TApplication application(instance);
+        pictoraft::TForm1 form(instance, application);
+        application.Show();
         form.Show(showCommand);
         return RunMessageLoop(form.handle());
     } catch (const std::exception& error) {

@@ -47,14 +47,16 @@ win32::Font CreateWindowFont() {
 
 } // namespace
 
-TForm1::TForm1(HINSTANCE instance) : instance_(instance), font_(CreateWindowFont()) {
+TForm1::TForm1(HINSTANCE instance, TApplication& application)
+    : instance_(instance), application_(application), font_(CreateWindowFont()) {
     RegisterWindowClass(instance, WindowProc);
     const RECT rect = CentredWindowRect();
     HWND window = ::CreateWindowExW(kExStyle, kWindowClass, kCaption, kStyle, rect.left, rect.top,
-                                    rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                                    nullptr, instance, this);
+                                    rect.right - rect.left, rect.bottom - rect.top,
+                                    application.handle(), nullptr, instance, this);
     if (!window) throw std::runtime_error("cannot create the main window");
     window_.reset(window);
+    application.SetMainWindow(window);
     FormCreate();
 }
 
@@ -83,6 +85,13 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_SYSCOMMAND:
+        // The task bar button belongs to the application window: minimise that one.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            application_.Minimize();
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         window_.release();
         ::PostQuitMessage(0);

@@ -1,6 +1,7 @@
 // The main window (TForm1): a fixed-size window centred on the screen.
 #pragma once
 
+#include "mainwindow/application_win.h"
 #include "win32/gdi.h"
 #include "win32/handle.h"
 
@@ -12,7 +13,7 @@ public:
     static constexpr int kClientHeight = 498;
 
     // Registers the window class and creates the window, hidden. Throws on failure.
-    explicit TForm1(HINSTANCE instance);
+    explicit TForm1(HINSTANCE instance, TApplication& application);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
@@ -25,6 +26,7 @@ private:
     void FormCreate();
 
     HINSTANCE instance_;
+    TApplication& application_;
     win32::Font font_;
     win32::OwnedWindow window_;
 };

@@ -21,6 +21,11 @@ TEST(MainWindow, OpensCentredWithItsCaptionAndFixedClientSize) {
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_THICKFRAME);
 
+    // The task bar shows the application title through the window that owns the form.
+    HWND application = ::GetWindow(window, GW_OWNER);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(ReadText(application), L"pictoraft");
+
     program.Close();
     EXPECT_EQ(program.WaitForExit(), 0);
 }
