@@ -15,9 +15,9 @@ void sharpen(benchmark::State& state) {
         SharpenBitmap(picture, 2.0f);
         benchmark::DoNotOptimize(picture.data());
     }
-    state.counters["MP/s"] = benchmark::Counter(
-        static_cast<double>(width) * height * 1e-6 * state.iterations(),
-        benchmark::Counter::kIsRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(width) * height * 1e-6 * state.iterations(),
+                           benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(sharpen)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);

@@ -26,5 +26,6 @@ add_project_test(resample_test
     tests/resample_contributions_test.cpp
     tests/resample_bitmap_test.cpp
     tests/resample_engines_test.cpp
+    tests/resample_golden_test.cpp
   LIBS pictoraft_picture)
 add_project_test(sharpen_test SOURCES tests/sharpen_test.cpp LIBS pictoraft_picture)

@@ -27,25 +27,27 @@ __m128i narrow16(__m256 first, __m256 second) {
     const __m256i a = roundedInts(first);
     const __m256i b = roundedInts(second);
     const __m128i low = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
-    const __m128i high =
-        _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+    const __m128i high = _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
     return _mm_packus_epi16(low, high);
 }
 
-// Thirty-two consecutive output bytes of one vertical-pass row.
-void verticalSums32(const std::uint8_t* work, std::size_t stride, const Contribution* list,
-                    std::size_t listLength, std::size_t offset, std::uint8_t* out) {
-    __m256 sums[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(),
-                      _mm256_setzero_ps()};
+// Lanes * 8 consecutive output bytes of one vertical-pass row. Eight independent sums
+// keep the adder busy while each waits for its previous addition.
+template <int Lanes>
+void verticalSums(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+                  std::size_t listLength, std::size_t offset, std::uint8_t* out) {
+    __m256 sums[Lanes];
+    for (auto& sum : sums)
+        sum = _mm256_setzero_ps();
     for (std::size_t k = 0; k < listLength; ++k) {
         const __m256 weight = _mm256_set1_ps(list[k].weight);
         const std::uint8_t* in =
             work + static_cast<std::size_t>(list[k].sourceIndex) * stride + offset;
-        for (int q = 0; q < 4; ++q)
+        for (int q = 0; q < Lanes; ++q)
             sums[q] = _mm256_add_ps(sums[q], _mm256_mul_ps(weight, widen8(in + 8 * q)));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), narrow16(sums[0], sums[1]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), narrow16(sums[2], sums[3]));
+    for (int q = 0; q < Lanes; q += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * q), narrow16(sums[q], sums[q + 1]));
 }
 
 } // namespace
@@ -64,9 +66,9 @@ void horizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint
                 strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * stripRows;
             for (int channel = 0; channel < 3; ++channel)
                 for (int half = 0; half < 2; ++half)
-                    sums[channel][half] =
-                        _mm256_add_ps(sums[channel][half],
-                                      _mm256_mul_ps(weight, widen8(pixel + channel * 16 + half * 8)));
+                    sums[channel][half] = _mm256_add_ps(
+                        sums[channel][half],
+                        _mm256_mul_ps(weight, widen8(pixel + channel * 16 + half * 8)));
         }
         for (int channel = 0; channel < 3; ++channel)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (3 * i + channel) * 16),
@@ -78,12 +80,14 @@ void horizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint
 void verticalRowAvx2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                      std::size_t listLength, std::size_t rowBytes, std::uint8_t* out) {
     std::size_t b = 0;
+    for (; b + 64 <= rowBytes; b += 64)
+        verticalSums<8>(work, stride, list, listLength, b, out + b);
     for (; b + 32 <= rowBytes; b += 32)
-        verticalSums32(work, stride, list, listLength, b, out + b);
+        verticalSums<4>(work, stride, list, listLength, b, out + b);
     if (b == rowBytes) return;
     // The last few bytes: a window ending at the row's end, so no load passes it; its
     // first bytes were already written with the same values.
-    verticalSums32(work, stride, list, listLength, rowBytes - 32, out + rowBytes - 32);
+    verticalSums<4>(work, stride, list, listLength, rowBytes - 32, out + rowBytes - 32);
 }
 
 } // namespace pictoraft::resample

@@ -62,8 +62,7 @@ float mitchellKernel(float x) {
     const float t = std::fabs(x);
     if (t < 1.0f) return (7.0f * (t * t * t) - 12.0f * (t * t) + 16.0f / 3.0f) / 6.0f;
     if (t < 2.0f)
-        return (-(7.0f / 3.0f) * (t * t * t) + 12.0f * (t * t) - 20.0f * t + 32.0f / 3.0f) /
-               6.0f;
+        return (-(7.0f / 3.0f) * (t * t * t) + 12.0f * (t * t) - 20.0f * t + 32.0f / 3.0f) / 6.0f;
     return 0.0f;
 }
 

@@ -106,9 +106,12 @@ Engine fastestEngine() {
 
 const char* engineName(Engine engine) {
     switch (engine) {
-    case Engine::scalar: return "scalar";
-    case Engine::sse2: return "SSE2";
-    case Engine::avx2: return "AVX2";
+    case Engine::scalar:
+        return "scalar";
+    case Engine::sse2:
+        return "SSE2";
+    case Engine::avx2:
+        return "AVX2";
     }
     return "?";
 }

@@ -34,8 +34,7 @@ using VerticalRowKernel = void (*)(const std::uint8_t* work, std::size_t stride,
 
 // Transposes rowCount rows (rows beyond repeat the last one) of rowBytes bytes each into
 // a strip of stripRows lanes, and back.
-void transposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes,
-                        std::uint8_t* strip);
+void transposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes, std::uint8_t* strip);
 void transposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int rowCount,
                         std::uint8_t* const* rows);
 

@@ -30,20 +30,28 @@ __m128i narrow(const __m128 (&sums)[4]) {
     return _mm_packus_epi16(low, high);
 }
 
-// Sixteen consecutive output bytes of one vertical-pass row.
-__m128i verticalSums16(const std::uint8_t* work, std::size_t stride, const Contribution* list,
-                       std::size_t listLength, std::size_t offset) {
-    __m128 sums[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+// Blocks * 16 consecutive output bytes of one vertical-pass row. Eight independent sums
+// keep the adder busy while each waits for its previous addition.
+template <int Blocks>
+void verticalSums(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+                  std::size_t listLength, std::size_t offset, std::uint8_t* out) {
+    __m128 sums[Blocks][4];
+    for (auto& block : sums)
+        for (auto& sum : block)
+            sum = _mm_setzero_ps();
     for (std::size_t k = 0; k < listLength; ++k) {
         const __m128 weight = _mm_set1_ps(list[k].weight);
         const std::uint8_t* in =
             work + static_cast<std::size_t>(list[k].sourceIndex) * stride + offset;
-        __m128 values[4];
-        widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), values);
-        for (int q = 0; q < 4; ++q)
-            sums[q] = _mm_add_ps(sums[q], _mm_mul_ps(weight, values[q]));
+        for (int block = 0; block < Blocks; ++block) {
+            __m128 values[4];
+            widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * block)), values);
+            for (int q = 0; q < 4; ++q)
+                sums[block][q] = _mm_add_ps(sums[block][q], _mm_mul_ps(weight, values[q]));
+        }
     }
-    return narrow(sums);
+    for (int block = 0; block < Blocks; ++block)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), narrow(sums[block]));
 }
 
 } // namespace
@@ -78,14 +86,14 @@ void horizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint
 void verticalRowSse2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                      std::size_t listLength, std::size_t rowBytes, std::uint8_t* out) {
     std::size_t b = 0;
+    for (; b + 32 <= rowBytes; b += 32)
+        verticalSums<2>(work, stride, list, listLength, b, out + b);
     for (; b + 16 <= rowBytes; b += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
-                         verticalSums16(work, stride, list, listLength, b));
+        verticalSums<1>(work, stride, list, listLength, b, out + b);
     if (b == rowBytes) return;
     // The last few bytes: a window ending at the row's end, so no load passes it; its
     // first bytes were already written with the same values.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rowBytes - 16),
-                     verticalSums16(work, stride, list, listLength, rowBytes - 16));
+    verticalSums<1>(work, stride, list, listLength, rowBytes - 16, out + rowBytes - 16);
 }
 
 } // namespace pictoraft::resample

@@ -34,21 +34,42 @@ TEST(ResampleBitmap, OneRowCases) {
         int width;
         std::vector<Bgr> expected;
     } cases[] = {
-        {"Box halfway centre takes the left pixel", filterBox, {{10, 20, 30}, {40, 50, 60}}, 3,
+        {"Box halfway centre takes the left pixel",
+         filterBox,
+         {{10, 20, 30}, {40, 50, 60}},
+         3,
          {{10, 20, 30}, {10, 20, 30}, {40, 50, 60}}},
-        {"3 -> 2 reads mirrored position 3 as column 2", filterTriangle,
-         {{0, 0, 0}, {100, 40, 8}, {200, 80, 16}}, 2, {{50, 20, 4}, {175, 70, 14}}},
-        {"halves round to even", filterTriangle, {{2, 3, 0}, {3, 4, 5}}, 3,
+        {"3 -> 2 reads mirrored position 3 as column 2",
+         filterTriangle,
+         {{0, 0, 0}, {100, 40, 8}, {200, 80, 16}},
+         2,
+         {{50, 20, 4}, {175, 70, 14}}},
+        {"halves round to even",
+         filterTriangle,
+         {{2, 3, 0}, {3, 4, 5}},
+         3,
          {{2, 3, 0}, {2, 4, 2}, {3, 4, 5}}},
         // At the dark foot of the step the sum is negative, at the bright shoulder above
         // 255: both are clamped, not wrapped.
-        {"negative lobes are clamped", filterLanczos3, {black, black, black, white, white, white},
-         11, {}},
-        {"one pixel wide enlarged", filterTriangle, {{0, 100, 200}}, 3,
+        {"negative lobes are clamped",
+         filterLanczos3,
+         {black, black, black, white, white, white},
+         11,
+         {}},
+        {"one pixel wide enlarged",
+         filterTriangle,
+         {{0, 100, 200}},
+         3,
          {{0, 100, 200}, {0, 100, 200}, {0, 100, 200}}},
-        {"plain stretch repeats pixels", filterNone, {{1, 2, 3}, {4, 5, 6}}, 4,
+        {"plain stretch repeats pixels",
+         filterNone,
+         {{1, 2, 3}, {4, 5, 6}},
+         4,
          {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}, {4, 5, 6}}},
-        {"plain stretch drops pixels", filterNone, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, 2,
+        {"plain stretch drops pixels",
+         filterNone,
+         {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}},
+         2,
          {{2, 2, 2}, {4, 4, 4}}},
     };
     for (const auto& c : cases) {
@@ -86,12 +107,8 @@ int largestDifference(const Bitmap& bitmap, std::uint8_t value) {
 // Lanczos3, whose weights come close to 1 without reaching it.
 TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
     const int lanczosDrift = 3; // about 1% of the value
-    const struct {
-        int width, height;
-    } sources[] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}};
-    const struct {
-        int width, height;
-    } sizes[] = {{1, 1}, {5, 5}, {17, 9}, {40, 33}, {64, 3}};
+    const struct { int width, height; } sources[] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}};
+    const struct { int width, height; } sizes[] = {{1, 1}, {5, 5}, {17, 9}, {40, 33}, {64, 3}};
     for (int filter = filterNone; filter < resampleFilterCount; ++filter)
         for (const auto& s : sources)
             for (const auto& d : sizes) {

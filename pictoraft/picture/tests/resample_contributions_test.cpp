@@ -21,9 +21,11 @@ TEST(AxisScale, MapsFirstAndLastPixelsOntoEachOther) {
     const struct {
         int source, destination;
         float scale;
-    } cases[] = {{3, 2, 0.5f}, {2, 3, 2.0f}, {1, 5, 5.0f}, {1, 1, 1.0f}, {7, 7, 1.0f}, {5, 1, 0.0f}};
+    } cases[] = {{3, 2, 0.5f}, {2, 3, 2.0f}, {1, 5, 5.0f},
+                 {1, 1, 1.0f}, {7, 7, 1.0f}, {5, 1, 0.0f}};
     for (const auto& c : cases)
-        EXPECT_EQ(axisScale(c.source, c.destination), c.scale) << c.source << " -> " << c.destination;
+        EXPECT_EQ(axisScale(c.source, c.destination), c.scale)
+            << c.source << " -> " << c.destination;
 }
 
 TEST(ContributionLists, KnownLists) {
@@ -49,7 +51,10 @@ TEST(ContributionLists, KnownLists) {
         {filterBell, 2, 5, 0, {{1, 0.125f}, {0, 0.75f}, {1, 0.125f}}},
         // A reach wider than the source: position -3 mirrors to 3, outside a 3-pixel
         // source, and is held at its last pixel.
-        {filterBSpline, 3, 2, 0,
+        {filterBSpline,
+         3,
+         2,
+         0,
          {{2, 0.125f / 6.0f / 2.0f},
           {2, 1.0f / 6.0f / 2.0f},
           {1, bSplineAtHalf / 2.0f},

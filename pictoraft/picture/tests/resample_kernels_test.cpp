@@ -11,9 +11,8 @@ TEST(ResampleFilters, TableRowsInOrder) {
     const struct {
         const char* name;
         float support;
-    } expected[] = {{"None", 0.0f},     {"Box", 0.5f},      {"Triangle", 1.0f},
-                    {"Hermite", 1.0f},  {"Bell", 1.5f},     {"B-Spline", 2.0f},
-                    {"Lanczos3", 3.0f}, {"Mitchell", 2.0f}};
+    } expected[] = {{"None", 0.0f}, {"Box", 0.5f},      {"Triangle", 1.0f}, {"Hermite", 1.0f},
+                    {"Bell", 1.5f}, {"B-Spline", 2.0f}, {"Lanczos3", 3.0f}, {"Mitchell", 2.0f}};
     for (int i = 0; i < resampleFilterCount; ++i) {
         EXPECT_EQ(resampleFilters[i].name, expected[i].name) << i;
         EXPECT_EQ(resampleFilters[i].support, expected[i].support) << i;

@@ -23,17 +23,17 @@ TEST(SharpenBitmap, CentreValuesAtStrengthTwo) {
     const struct {
         std::uint8_t centre, ring, expected;
     } cases[] = {
-        {100, 100, 100}, // flat areas keep their value: 200 - 100
-        {150, 100, 190},
-        {200, 100, 255}, // 280 is clamped
-        {0, 255, 0},     // negative is clamped
+        {100, 100, 100},                  // flat areas keep their value: 200 - 100
+        {150, 100, 190}, {200, 100, 255}, // 280 is clamped
+        {0, 255, 0},                      // negative is clamped
         {101, 100, 102},
     };
     for (const auto& c : cases) {
         Bitmap bitmap = cross(c.centre, c.ring);
         SharpenBitmap(bitmap, 2.0f);
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_EQ(bitmap.row(1)[3 + channel], c.expected) << int(c.centre) << "/" << int(c.ring);
+            EXPECT_EQ(bitmap.row(1)[3 + channel], c.expected)
+                << int(c.centre) << "/" << int(c.ring);
         Bitmap ring = cross(c.ring, c.ring);
         ring.row(1)[3] = ring.row(1)[4] = ring.row(1)[5] = c.expected;
         EXPECT_EQ(bitmap, ring) << "only the centre changes";
