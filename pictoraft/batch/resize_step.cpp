@@ -1,0 +1,15 @@
+#include "batch/resize_step.h"
+
+#include "picture/resample.h"
+#include "picture/sharpen.h"
+
+namespace pictoraft {
+
+Bitmap resizeStep(Bitmap& decoded, PictureSize size, int filterIndex, bool sharpen) {
+    Bitmap resized(size.width, size.height);
+    ResampleBitmap(decoded, resized, filterIndex);
+    if (sharpen) SharpenBitmap(resized, resizeSharpenAlpha);
+    return resized;
+}
+
+} // namespace pictoraft

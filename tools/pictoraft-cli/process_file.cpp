@@ -1,0 +1,122 @@
+#include "process_file.h"
+
+#include "batch/new_size.h"
+#include "batch/resize_step.h"
+#include "picture/bmp_codec.h"
+#include "picture/file_io.h"
+#include "picture/jpeg_codec.h"
+#include "picture/rotate.h"
+#include "picture/sharpen.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pictoraft::cli {
+
+namespace {
+
+struct SourcePicture {
+    FileFormat format;
+    std::vector<std::uint8_t> bytes;
+    bool progressive = false;
+};
+
+// Recognised by content, whatever the name says. Anything that is not a bitmap is
+// handed to the JPEG decoder, whose error then says what it found.
+SourcePicture readPicture(const std::filesystem::path& path) {
+    SourcePicture picture{FileFormat::Jpeg, readWholeFile(path)};
+    if (picture.bytes.size() >= 2 && picture.bytes[0] == 'B' && picture.bytes[1] == 'M')
+        picture.format = FileFormat::Bmp;
+    else
+        picture.progressive = readJpegHeader(picture.bytes).progressive;
+    return picture;
+}
+
+Bitmap decode(const SourcePicture& picture) {
+    return picture.format == FileFormat::Bmp ? decodeBmp(picture.bytes) : decodeJpeg(picture.bytes);
+}
+
+class Writer {
+public:
+    Writer(const Options& options, const std::filesystem::path& input, const SourcePicture& source)
+        : destination_(destinationFor(options, input)), source_(source),
+          format_(options.outputFile ? *formatFromExtension(*options.outputFile) : source.format) {}
+
+    void writePixels(const Bitmap& bitmap) const {
+        if (format_ == FileFormat::Bmp)
+            writeFileReplacing(destination_, encodeBmp(bitmap));
+        else
+            writeFileReplacing(destination_, encodeJpeg(bitmap, source_.progressive));
+    }
+
+    // The picture is not changed: its bytes when the format stays, else a conversion.
+    void writeUnchanged(const Bitmap* decoded) const {
+        if (format_ == source_.format) {
+            writeFileReplacing(destination_, source_.bytes);
+            return;
+        }
+        writePixels(decoded ? *decoded : decode(source_));
+    }
+
+private:
+    std::filesystem::path destination_;
+    const SourcePicture& source_;
+    FileFormat format_;
+};
+
+void resize(const Options& options, const SourcePicture& source, const Writer& writer) {
+    if (options.exactSize) {
+        Bitmap decoded = decode(source);
+        writer.writePixels(resizeStep(decoded, *options.exactSize, options.filterIndex, options.sharpen));
+        return;
+    }
+    if (options.targetSize == 0) {
+        writer.writeUnchanged(nullptr);
+        return;
+    }
+    Bitmap decoded = decode(source);
+    const auto plan = planResize({decoded.width(), decoded.height()}, options.targetSize);
+    if (!plan.resize) {
+        writer.writeUnchanged(&decoded);
+        return;
+    }
+    writer.writePixels(resizeStep(decoded, plan.size, options.filterIndex, options.sharpen));
+}
+
+} // namespace
+
+std::filesystem::path destinationFor(const Options& options, const std::filesystem::path& input) {
+    if (options.outputFile) return *options.outputFile;
+    if (options.outputFolder) return *options.outputFolder / input.filename();
+    return input;
+}
+
+void processFile(const Options& options, const std::filesystem::path& input) {
+    const SourcePicture source = readPicture(input);
+    const Writer writer(options, input, source);
+    switch (options.command) {
+    case Command::Resize:
+        resize(options, source, writer);
+        break;
+    case Command::RotateLeft:
+    case Command::RotateRight: {
+        Bitmap bitmap = decode(source);
+        if (options.command == Command::RotateLeft)
+            RotateBitmapLeft(bitmap);
+        else
+            RotateBitmapRight(bitmap);
+        writer.writePixels(bitmap);
+        break;
+    }
+    case Command::Sharpen: {
+        Bitmap bitmap = decode(source);
+        SharpenBitmap(bitmap, resizeSharpenAlpha);
+        writer.writePixels(bitmap);
+        break;
+    }
+    case Command::Help:
+        break;
+    }
+}
+
+} // namespace pictoraft::cli

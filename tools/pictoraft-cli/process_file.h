@@ -1,0 +1,16 @@
+// One input file through one command: read, change, write.
+#pragma once
+
+#include "options.h"
+
+#include <filesystem>
+
+namespace pictoraft::cli {
+
+// Where the result of `input` goes under these options.
+std::filesystem::path destinationFor(const Options& options, const std::filesystem::path& input);
+
+// Raises on any failure; the destination is then unchanged.
+void processFile(const Options& options, const std::filesystem::path& input);
+
+} // namespace pictoraft::cli

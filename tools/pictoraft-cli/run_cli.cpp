@@ -1,0 +1,127 @@
+#include "run_cli.h"
+
+#include "options.h"
+#include "picture/picture_error.h"
+#include "process_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace pictoraft::cli {
+
+namespace {
+
+std::string describe(const std::exception& error) {
+    std::string text = error.what();
+    if (const auto* jpeg = dynamic_cast<const JpegError*>(&error)) text.append(": ").append(jpeg->detail());
+    return text;
+}
+
+// Serialises the report lines of the workers and keeps the progress line below them.
+class Reporter {
+public:
+    Reporter(std::ostream& err, bool showProgress, std::size_t total)
+        : err_(err), showProgress_(showProgress), total_(total) {}
+
+    void failed(const std::filesystem::path& file, const std::string& reason) {
+        std::lock_guard lock(mutex_);
+        clearProgress();
+        err_ << displayPath(file) << ": " << reason << '\n';
+        drawProgress();
+    }
+
+    void finishedOne() {
+        std::lock_guard lock(mutex_);
+        ++done_;
+        drawProgress();
+    }
+
+    void close() {
+        std::lock_guard lock(mutex_);
+        clearProgress();
+        err_.flush();
+    }
+
+private:
+    void drawProgress() {
+        if (!showProgress_) return;
+        // Built with a stream: GCC 12 at -O3 warns wrongly about chained string additions.
+        std::ostringstream line;
+        line << '[' << done_ << '/' << total_ << "] " << (total_ ? done_ * 100 / total_ : 100) << '%';
+        err_ << '\r' << line.str() << std::flush;
+        width_ = line.str().size();
+    }
+
+    void clearProgress() {
+        if (!showProgress_ || width_ == 0) return;
+        err_ << '\r' << std::string(width_, ' ') << '\r';
+        width_ = 0;
+    }
+
+    std::ostream& err_;
+    const bool showProgress_;
+    const std::size_t total_;
+    std::size_t done_ = 0;
+    std::size_t width_ = 0;
+    std::mutex mutex_;
+};
+
+} // namespace
+
+int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
+    Options options;
+    try {
+        options = parseOptions(arguments);
+    } catch (const UsageError& error) {
+        err << "pictoraft-cli: " << error.what() << "\nTry \"pictoraft-cli --help\".\n";
+        return 2;
+    }
+    if (options.command == Command::Help) {
+        out << helpText;
+        return 0;
+    }
+    if (options.outputFolder) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.outputFolder, error);
+        if (error) {
+            err << displayPath(*options.outputFolder) << ": " << error.message() << '\n';
+            return 1;
+        }
+    }
+
+    const std::size_t total = options.files.size();
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const auto workers = std::min<std::size_t>(options.jobs ? options.jobs : processors, total);
+    Reporter reporter(err, showProgress, total);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> anyFailed{false};
+
+    auto work = [&] {
+        for (std::size_t index = next++; index < total; index = next++) {
+            const auto& file = options.files[index];
+            try {
+                processFile(options, file);
+            } catch (const std::bad_alloc&) {
+                anyFailed = true;
+                reporter.failed(file, "Not enough memory for this picture");
+            } catch (const std::exception& error) {
+                anyFailed = true;
+                reporter.failed(file, describe(error));
+            }
+            reporter.finishedOne();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+        work();
+    }
+    reporter.close();
+    return anyFailed ? 1 : 0;
+}
+
+} // namespace pictoraft::cli

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pictoraft::cli {
+
+// Whether standard error is shown to a person, so a progress line makes sense there.
+bool standardErrorIsTerminal();
+
+} // namespace pictoraft::cli

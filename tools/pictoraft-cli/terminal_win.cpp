@@ -1,0 +1,12 @@
+#include "terminal.h"
+
+#include <windows.h>
+
+namespace pictoraft::cli {
+
+bool standardErrorIsTerminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+} // namespace pictoraft::cli

@@ -1,0 +1,135 @@
+#include "run_cli.h"
+
+#include "picture/bmp_codec.h"
+#include "picture/jpeg_codec.h"
+#include "picture/tests/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace pictoraft::cli {
+namespace {
+
+using pictoraft::testing::makeJpegStream;
+using pictoraft::testing::rampBitmap;
+using pictoraft::testing::readBytes;
+using pictoraft::testing::StreamKind;
+using pictoraft::testing::TempFolder;
+using pictoraft::testing::writeBytes;
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Run run(std::vector<std::string> arguments) {
+    std::ostringstream out, err;
+    const int status = runCli(arguments, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+std::string text(const std::filesystem::path& path) {
+    const auto u8 = path.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+JpegHeader jpegHeaderOf(const std::filesystem::path& path) { return readJpegHeader(readBytes(path)); }
+
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeBytes(folder / "wide.jpg", makeJpegStream(rampBitmap(120, 80), StreamKind::Progressive));
+        writeBytes(folder / "small.jpg", makeJpegStream(rampBitmap(30, 20), StreamKind::Baseline, "kept"));
+        writeBytes(folder / "tall.bmp", encodeBmp(rampBitmap(40, 90)));
+        writeBytes(folder / "junk.jpg", {'j', 'u', 'n', 'k'});
+    }
+    std::string at(const std::string& name) { return text(folder / name); }
+    TempFolder folder;
+};
+
+TEST_F(CliRun, HelpDocumentsEveryCommandAndOption) {
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"resize", "rotate", "sharpen", "--size", "--to", "--filter", "lanczos3", "--no-sharpen",
+                             "--jobs", "--out", "-o", "--left", "--right", "Exit status"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(CliRun, ResizeFollowsTheWorkerRules) {
+    const auto small = readBytes(folder / "small.jpg");
+    const auto result = run({"resize", "--size", "60", "--out", at("out"), at("wide.jpg"), at("small.jpg"),
+                             at("tall.bmp")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto wide = jpegHeaderOf(folder / "out" / "wide.jpg");
+    EXPECT_EQ(wide.width, 60);
+    EXPECT_EQ(wide.height, 40);
+    EXPECT_TRUE(wide.progressive);
+    EXPECT_EQ(readBytes(folder / "out" / "small.jpg"), small) << "a picture that fits is copied";
+    const Bitmap tall = decodeBmp(readBytes(folder / "out" / "tall.bmp"));
+    EXPECT_EQ(tall.width(), 27); // 40 * 60 / 90 = 26.67
+    EXPECT_EQ(tall.height(), 60);
+}
+
+TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
+    for (const char* filter : {"none", "box", "triangle", "hermite", "bell", "b-spline", "lanczos3", "mitchell"}) {
+        writeBytes(folder / "in.jpg", makeJpegStream(rampBitmap(50, 50)));
+        const auto result = run({"resize", "--to", "70x20", "--filter", filter, at("in.jpg")});
+        EXPECT_EQ(result.status, 0) << filter << ": " << result.err;
+        const auto header = jpegHeaderOf(folder / "in.jpg");
+        EXPECT_EQ(header.width, 70);
+        EXPECT_EQ(header.height, 20);
+    }
+}
+
+TEST_F(CliRun, OutputFileFormatFollowsItsExtension) {
+    EXPECT_EQ(run({"rotate", "--right", "-o", at("turned.bmp"), at("wide.jpg")}).status, 0);
+    const Bitmap turned = decodeBmp(readBytes(folder / "turned.bmp"));
+    EXPECT_EQ(turned.width(), 80);
+    EXPECT_EQ(turned.height(), 120);
+
+    EXPECT_EQ(run({"sharpen", "-o", at("sharp.JPG"), at("tall.bmp")}).status, 0);
+    EXPECT_EQ(jpegHeaderOf(folder / "sharp.JPG").width, 40);
+
+    EXPECT_EQ(run({"resize", "--size", "0", "-o", at("copy.jpg"), at("tall.bmp")}).status, 0);
+    EXPECT_EQ(jpegHeaderOf(folder / "copy.jpg").height, 90);
+}
+
+TEST_F(CliRun, FailuresAreReportedPerFileAndTheOthersGoOn) {
+    const auto junk = readBytes(folder / "junk.jpg");
+    writeBytes(folder / "empty.jpg", {});
+    std::vector<std::uint8_t> liar = encodeBmp(rampBitmap(4, 4));
+    liar[18] = 0xFF; // width 255 with 4 pixels' data
+    writeBytes(folder / "liar.bmp", liar);
+
+    const auto result = run({"rotate", "--left", "--jobs", "3", at("junk.jpg"), at("wide.jpg"), at("empty.jpg"),
+                             at("missing.jpg"), at("liar.bmp")});
+    EXPECT_EQ(result.status, 1);
+    for (const char* name : {"junk.jpg", "empty.jpg", "missing.jpg", "liar.bmp"})
+        EXPECT_NE(result.err.find(at(name) + ": "), std::string::npos) << name << "\n" << result.err;
+    EXPECT_NE(result.err.find("JPEG error #"), std::string::npos);
+    EXPECT_NE(result.err.find("Cannot open file"), std::string::npos);
+    EXPECT_EQ(result.err.find("wide.jpg"), std::string::npos);
+    EXPECT_EQ(jpegHeaderOf(folder / "wide.jpg").width, 80) << "the good file was turned";
+    EXPECT_EQ(readBytes(folder / "junk.jpg"), junk);
+    EXPECT_EQ(readBytes(folder / "liar.bmp"), liar);
+}
+
+TEST_F(CliRun, SideOfZeroPixelsAndTinySharpenedResultsFail) {
+    writeBytes(folder / "strip.jpg", makeJpegStream(rampBitmap(600, 1)));
+    const auto strip = readBytes(folder / "strip.jpg");
+    EXPECT_EQ(run({"resize", "--size", "100", at("strip.jpg")}).status, 1);
+    EXPECT_EQ(run({"resize", "--to", "2x2", at("strip.jpg")}).status, 1);
+    EXPECT_EQ(readBytes(folder / "strip.jpg"), strip);
+    EXPECT_EQ(run({"resize", "--to", "2x2", "--no-sharpen", at("strip.jpg")}).status, 0);
+}
+
+TEST_F(CliRun, BadCommandLineIsStatusTwo) {
+    const auto result = run({"resize", "--size", "big", at("wide.jpg")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--size"), std::string::npos);
+}
+
+} // namespace
+} // namespace pictoraft::cli
