@@ -1,0 +1,54 @@
+# Builds examples/demo into setup.exe twice, checks that the bytes agree, and
+# inspects the result. Inputs: MKSETUP, DEMO (project folder), WORK (scratch folder).
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}\n${err}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+  set(errors "${err}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
+
+# The pictures are made here rather than kept as binary files.
+run("${MKSETUP}" gradient 155 310 1E3C78 0A0A1E "${WORK}/demo/Wizard.bmp")
+run("${MKSETUP}" gradient 500 60 FFFFFF B4C8E6 "${WORK}/demo/Header.bmp")
+run("${MKSETUP}" gradient 640 480 002060 000000 "${WORK}/demo/Background.bmp")
+
+get_filename_component(tool_dir "${MKSETUP}" DIRECTORY)
+if(EXISTS "${tool_dir}/setupstub.exe")
+  set(stub "${tool_dir}/setupstub.exe")
+else()
+  set(stub "${WORK}/stand-in-stub.exe")
+  file(WRITE "${stub}" "MZ stand-in for setupstub.exe\n")
+endif()
+
+run("${MKSETUP}" lint "${WORK}/demo")
+if(NOT errors STREQUAL "")
+  message(FATAL_ERROR "the demo project has lint findings:\n${errors}")
+endif()
+run("${MKSETUP}" build "${WORK}/demo" -o "${WORK}/setup.exe" --stub "${stub}")
+run("${MKSETUP}" build "${WORK}/demo" -o "${WORK}/again.exe" --stub "${stub}")
+file(SHA256 "${WORK}/setup.exe" first)
+file(SHA256 "${WORK}/again.exe" second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "two builds of the same project differ")
+endif()
+
+run("${MKSETUP}" inspect "${WORK}/setup.exe")
+foreach(expected
+    "Data folder: _$_INSTALLER_Data_0000001_$_ (8 members)"
+    "Pictures: wizard yes, header yes, background yes"
+    "Languages: \"English\" \"Deutsch\""
+    "Files = {ASSOCIATE} | <defaultinstallpath>\\Demo.exe"
+    "docs/manual.txt"
+    "0 damaged")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "inspect does not show \"${expected}\":\n${output}")
+  endif()
+endforeach()
+message(STATUS "${output}")
