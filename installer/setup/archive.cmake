@@ -30,3 +30,10 @@ if(TARGET installer_common)
     SOURCES tests/installer_data_test.cpp
     LIBS installer_data installer_archive_fixture)
 endif()
+
+# Archives written by other tools (Info-ZIP zip, Python's zipfile), which run natively.
+if(NOT WIN32 AND TARGET installer_data)
+  add_project_test(installer_archive_external_tests
+    SOURCES tests/archive_external_test.cpp
+    LIBS installer_data installer_archive_fixture)
+endif()
