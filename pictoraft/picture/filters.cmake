@@ -9,6 +9,7 @@ target_sources(pictoraft_picture PRIVATE
   resample_sse2.cpp
   resample_avx2.cpp
   sharpen.cpp
+  sharpen_row.cpp
 )
 
 # AVX2 only in its own file, run only after the processor says it has it.
@@ -28,4 +29,6 @@ add_project_test(resample_test
     tests/resample_engines_test.cpp
     tests/resample_golden_test.cpp
   LIBS pictoraft_picture)
-add_project_test(sharpen_test SOURCES tests/sharpen_test.cpp LIBS pictoraft_picture)
+add_project_test(sharpen_test SOURCES tests/sharpen_test.cpp tests/sharpen_row_test.cpp
+  LIBS pictoraft_picture)
+

@@ -125,6 +125,19 @@ TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
             }
 }
 
+// The vertical pass reads only the work bitmap, so a bitmap may be its own destination.
+TEST(ResampleBitmap, SourceMayBeItsOwnDestination) {
+    std::mt19937 random(8);
+    const Bitmap original = randomPicture(21, 13, random);
+    for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+        Bitmap separate = original, destination(21, 13);
+        ResampleBitmap(separate, destination, filter);
+        Bitmap same = original;
+        ResampleBitmap(same, same, filter);
+        EXPECT_EQ(same, destination) << resampleFilters[filter].name;
+    }
+}
+
 // A Box reduction whose window covers 2 or 3 source pixels with weight 0.4 each shows
 // that: a flat 100 becomes 80 or 120.
 TEST(ResampleBitmap, BoxReductionShowsUnnormalisedSteps) {
