@@ -15,3 +15,13 @@ function(windows_program target)
     target_link_options(${target} PRIVATE -Wl,--gc-sections -s)
   endif()
 endfunction()
+
+# console_tool(TARGET): a command-line tool. The Windows build links it statically
+# and puts it in <build>/bin beside the programs (mksetup finds setupstub.exe there).
+function(console_tool target)
+  project_warnings(${target})
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+  endif()
+endfunction()

@@ -1,5 +1,7 @@
 # Builds examples/demo into setup.exe twice, checks that the bytes agree, and
-# inspects the result. Inputs: MKSETUP, DEMO (project folder), WORK (scratch folder).
+# inspects the result. Inputs: MKSETUP, DEMO (project folder), WORK (scratch folder);
+# for a Windows mksetup also WINE_RUN and WINE_SESSION, and EXPECT_REAL_STUB to
+# insist on the setupstub.exe beside it.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
@@ -19,8 +21,13 @@ run("${MKSETUP}" gradient 500 60 FFFFFF B4C8E6 "${WORK}/demo/Header.bmp")
 run("${MKSETUP}" gradient 640 480 002060 000000 "${WORK}/demo/Background.bmp")
 
 get_filename_component(tool_dir "${MKSETUP}" DIRECTORY)
+if(WINE_RUN)
+  set(MKSETUP "${WINE_RUN}" --session "${WINE_SESSION}" "${MKSETUP}")
+endif()
 if(EXISTS "${tool_dir}/setupstub.exe")
   set(stub "${tool_dir}/setupstub.exe")
+elseif(EXPECT_REAL_STUB)
+  message(FATAL_ERROR "no setupstub.exe beside mksetup in ${tool_dir}")
 else()
   set(stub "${WORK}/stand-in-stub.exe")
   file(WRITE "${stub}" "MZ stand-in for setupstub.exe\n")
