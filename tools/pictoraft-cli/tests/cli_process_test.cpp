@@ -1,0 +1,92 @@
+// The real executable, started as a separate process: argument passing (non-ASCII
+// names included), worker threads and exit codes as a shell sees them.
+#include "picture/bmp_codec.h"
+#include "picture/jpeg_codec.h"
+#include "picture/tests/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pictoraft;
+using namespace pictoraft::testing;
+
+// Runs pictoraft-cli with these arguments and returns its exit status.
+int RunCli(const std::vector<fs::path::string_type>& arguments) {
+#ifdef _WIN32
+    std::wstring command = L"\"" PICTORAFT_CLI_EXE L"\"";
+    for (const auto& argument : arguments) command += L" \"" + argument + L"\"";
+    command += L" >nul 2>nul";
+    // cmd.exe drops the outermost pair of quotes of a command line.
+    return ::_wsystem((L"\"" + command + L"\"").c_str());
+#else
+    std::string command = "'" PICTORAFT_CLI_EXE "'";
+    for (const auto& argument : arguments) command += " '" + argument + "'";
+    command += " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+JpegHeader HeaderOf(const fs::path& path) { return readJpegHeader(readBytes(path)); }
+
+TEST(CliProcess, ResizesSeveralFilesOnWorkerThreadsAndReportsFailures) {
+    TempFolder folder;
+    const fs::path wide = folder / "wide.jpg";
+    const fs::path accented = folder.path() / fs::path(u8"Zoë – café.jpg");
+    const fs::path junk = folder / "junk.jpg";
+    writeBytes(wide, makeJpegStream(rampBitmap(200, 100)));
+    writeBytes(accented, makeJpegStream(rampBitmap(60, 120), StreamKind::Progressive));
+    writeBytes(junk, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    const fs::path out = folder / "out";
+
+    EXPECT_EQ(RunCli({fs::path("resize").native(), fs::path("--size").native(),
+                      fs::path("50").native(), fs::path("--jobs").native(), fs::path("2").native(),
+                      fs::path("--out").native(), out.native(), wide.native(), accented.native()}),
+              0);
+    EXPECT_EQ(HeaderOf(out / "wide.jpg").width, 50);
+    EXPECT_EQ(HeaderOf(out / "wide.jpg").height, 25);
+    EXPECT_EQ(HeaderOf(out / accented.filename()).height, 50);
+    EXPECT_TRUE(HeaderOf(out / accented.filename()).progressive);
+
+    // One bad file fails the run; the good one is still done, the bad one untouched.
+    const fs::path out2 = folder / "out2";
+    EXPECT_EQ(RunCli({fs::path("resize").native(), fs::path("--size").native(),
+                      fs::path("40").native(), fs::path("--out").native(), out2.native(),
+                      junk.native(), wide.native()}),
+              1);
+    EXPECT_EQ(HeaderOf(out2 / "wide.jpg").width, 40);
+    EXPECT_EQ(readBytes(junk).size(), 10u);
+
+    // A usage error is not a per-file failure.
+    EXPECT_EQ(RunCli({fs::path("resize").native(), fs::path("--filter").native(),
+                      fs::path("no-such-filter").native(), wide.native()}),
+              2);
+}
+
+TEST(CliProcess, ConvertsToTheFormatTheOutputNames) {
+    TempFolder folder;
+    const fs::path source = folder / "in.jpg";
+    writeBytes(source, makeJpegStream(rampBitmap(64, 48)));
+    const fs::path bmp = folder / "turned.bmp";
+    EXPECT_EQ(RunCli({fs::path("rotate").native(), fs::path("--right").native(), source.native(),
+                      fs::path("-o").native(), bmp.native()}),
+              0);
+    const Bitmap turned = decodeBmp(readBytes(bmp));
+    EXPECT_EQ(turned.width(), 48);
+    EXPECT_EQ(turned.height(), 64);
+}
+
+} // namespace
