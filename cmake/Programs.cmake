@@ -8,11 +8,12 @@ function(windows_program target)
   # All shipped programs land in <build>/bin, where scripts and other targets find them.
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
-  target_link_options(${target} PRIVATE -static)
+  # Shipped stripped: symbols only add size to a download.
+  target_link_options(${target} PRIVATE -static -s)
   project_warnings(${target})
   if(arg_SMALL)
     target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections)
-    target_link_options(${target} PRIVATE -Wl,--gc-sections -s)
+    target_link_options(${target} PRIVATE -Wl,--gc-sections)
   endif()
 endfunction()
 
@@ -21,7 +22,7 @@ endfunction()
 function(console_tool target)
   project_warnings(${target})
   if(WIN32)
-    target_link_options(${target} PRIVATE -static)
+    target_link_options(${target} PRIVATE -static -s)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   endif()
 endfunction()
