@@ -4,6 +4,7 @@ target_sources(pictoraft_picture PRIVATE
   resample_contributions.cpp
   resample_filters.cpp
   resample_passes.cpp
+  resample_stream.cpp
   resample_stretch.cpp
   resample_transpose.cpp
   resample_sse2.cpp

@@ -2,9 +2,11 @@
 
 #include "picture/picture_error.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -122,28 +124,12 @@ std::uint8_t cmykChannel(unsigned ink, unsigned black, bool adobeInverted) {
     return static_cast<std::uint8_t>((ink * black + 127) / 255);
 }
 
-void readCmykRows(Decompressor& decoder, Bitmap& bitmap) {
-    auto& info = decoder.info();
-    const bool adobeInverted = info.saw_Adobe_marker;
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(bitmap.width()) * 4);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        JSAMPROW row = line.data();
-        decoder.run([&] { jpeg_read_scanlines(&info, &row, 1); });
-        auto* out = bitmap.row(y);
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const auto* cmyk = &line[4 * static_cast<std::size_t>(x)];
-            out[3 * x + 0] = cmykChannel(cmyk[2], cmyk[3], adobeInverted);
-            out[3 * x + 1] = cmykChannel(cmyk[1], cmyk[3], adobeInverted);
-            out[3 * x + 2] = cmykChannel(cmyk[0], cmyk[3], adobeInverted);
-        }
-    }
-}
-
-void readDirectRows(Decompressor& decoder, Bitmap& bitmap) {
-    auto& info = decoder.info();
-    for (int y = 0; y < bitmap.height(); ++y) {
-        JSAMPROW row = bitmap.row(y);
-        decoder.run([&] { jpeg_read_scanlines(&info, &row, 1); });
+void cmykToBgrRow(const std::uint8_t* line, int width, bool adobeInverted, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const auto* cmyk = &line[4 * static_cast<std::size_t>(x)];
+        out[3 * x + 0] = cmykChannel(cmyk[2], cmyk[3], adobeInverted);
+        out[3 * x + 1] = cmykChannel(cmyk[1], cmyk[3], adobeInverted);
+        out[3 * x + 2] = cmykChannel(cmyk[0], cmyk[3], adobeInverted);
     }
 }
 
@@ -157,22 +143,27 @@ JpegHeader readJpegHeader(std::span<const std::uint8_t> stream) {
             jpeg_has_multiple_scans(&info) != 0, info.num_components};
 }
 
-Bitmap decodeJpeg(std::span<const std::uint8_t> stream) {
+struct JpegBandDecoder::State {
     Decompressor decoder;
-    decoder.readHeader(stream);
-    auto& info = decoder.info();
-
     bool cmyk = false;
+    bool started = false;
     PixelFormat format = PixelFormat::Bgr24;
+    std::vector<std::uint8_t> cmykLine;
+};
+
+JpegBandDecoder::JpegBandDecoder(std::span<const std::uint8_t> stream)
+    : state_(std::make_unique<State>()) {
+    state_->decoder.readHeader(stream);
+    auto& info = state_->decoder.info();
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
         info.out_color_space = JCS_GRAYSCALE;
-        format = PixelFormat::Gray8;
+        state_->format = PixelFormat::Gray8;
         break;
     case JCS_CMYK:
     case JCS_YCCK:
         info.out_color_space = JCS_CMYK;
-        cmyk = true;
+        state_->cmyk = true;
         break;
     default:
         info.out_color_space = JCS_EXT_BGR;
@@ -182,15 +173,65 @@ Bitmap decodeJpeg(std::span<const std::uint8_t> stream) {
     info.scale_num = 1;
     info.scale_denom = 1;
     info.quantize_colors = FALSE;
+}
 
+JpegBandDecoder::~JpegBandDecoder() = default;
+
+int JpegBandDecoder::width() const { return static_cast<int>(state_->decoder.info().image_width); }
+
+int JpegBandDecoder::height() const { return static_cast<int>(state_->decoder.info().image_height); }
+
+PixelFormat JpegBandDecoder::format() const { return state_->format; }
+
+int JpegBandDecoder::rowsRead() const {
+    return static_cast<int>(state_->decoder.info().output_scanline);
+}
+
+int JpegBandDecoder::readRows(std::span<std::uint8_t* const> rows) {
+    auto& decoder = state_->decoder;
+    auto& info = decoder.info();
+    if (!state_->started) {
+        decoder.run([&] { jpeg_start_decompress(&info); });
+        state_->started = true;
+        if (state_->cmyk) state_->cmykLine.resize(static_cast<std::size_t>(info.output_width) * 4);
+    }
+    const int count = static_cast<int>(
+        std::min<std::size_t>(rows.size(), info.output_height - info.output_scanline));
+    int done = 0;
+    while (done < count) {
+        JDIMENSION got = 0;
+        if (state_->cmyk) {
+            JSAMPROW line = state_->cmykLine.data();
+            decoder.run([&] { got = jpeg_read_scanlines(&info, &line, 1); });
+            if (got == 1) cmykToBgrRow(state_->cmykLine.data(), width(), info.saw_Adobe_marker != 0,
+                                       rows[static_cast<std::size_t>(done)]);
+        } else {
+            JSAMPARRAY next = const_cast<JSAMPARRAY>(rows.data() + done);
+            decoder.run([&] {
+                got = jpeg_read_scanlines(&info, next, static_cast<JDIMENSION>(count - done));
+            });
+        }
+        // A memory source never suspends; no rows would mean a decoder that stopped.
+        if (got == 0) throw std::logic_error("The JPEG decoder gave no rows");
+        done += static_cast<int>(got);
+    }
+    return count;
+}
+
+void JpegBandDecoder::finish() {
+    auto& decoder = state_->decoder;
+    decoder.run([&] { jpeg_finish_decompress(&decoder.info()); });
+}
+
+Bitmap decodeJpeg(std::span<const std::uint8_t> stream) {
+    JpegBandDecoder decoder(stream);
     // Refuses oversized pictures before libjpeg allocates its buffers.
-    Bitmap bitmap(static_cast<int>(info.image_width), static_cast<int>(info.image_height), format);
-    decoder.run([&] { jpeg_start_decompress(&info); });
-    if (cmyk)
-        readCmykRows(decoder, bitmap);
-    else
-        readDirectRows(decoder, bitmap);
-    decoder.run([&] { jpeg_finish_decompress(&info); });
+    Bitmap bitmap(decoder.width(), decoder.height(), decoder.format());
+    std::vector<std::uint8_t*> rows(static_cast<std::size_t>(bitmap.height()));
+    for (int y = 0; y < bitmap.height(); ++y)
+        rows[static_cast<std::size_t>(y)] = bitmap.row(y);
+    decoder.readRows(rows);
+    decoder.finish();
     return bitmap;
 }
 

@@ -5,6 +5,7 @@
 #include "picture/bitmap.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,36 @@ struct JpegHeader {
 };
 
 JpegHeader readJpegHeader(std::span<const std::uint8_t> stream);
+
+// decodeJpeg a few rows at a time, so that a caller can use each band while it is still
+// in the cache instead of keeping the whole picture. decodeJpeg itself reads this way.
+class JpegBandDecoder {
+public:
+    // Reads the header; raises JpegError when the decoder refuses it.
+    explicit JpegBandDecoder(std::span<const std::uint8_t> stream);
+    ~JpegBandDecoder();
+    JpegBandDecoder(const JpegBandDecoder&) = delete;
+    JpegBandDecoder& operator=(const JpegBandDecoder&) = delete;
+
+    int width() const;
+    int height() const;
+    // Gray8 for grayscale streams, Bgr24 for all others (CMYK and YCCK converted).
+    PixelFormat format() const;
+    int rowsRead() const;
+
+    // Decodes the next rows, as many as there are pointers and rows left, each into
+    // width() pixels of format(). Decoding starts with the first call, so a caller can
+    // refuse the picture (or allocate for it) after the header and before libjpeg's own
+    // buffers are made. Returns the number of rows written.
+    int readRows(std::span<std::uint8_t* const> rows);
+
+    // After the last row: reads the rest of the stream; raises what the decoder finds there.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Full size with the accurate integer transform. Colour streams give Bgr24 pixels,
 // grayscale streams Gray8. CMYK and YCCK streams are converted to colour (Adobe's

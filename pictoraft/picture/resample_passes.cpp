@@ -25,24 +25,25 @@ bool processorHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-void horizontalPassVector(const VectorKernels& kernels, const Bitmap& source, Bitmap& work,
-                          const ContributionLists& columns, int firstRow, int endRow) {
-    const std::size_t sourceBytes = source.stride();
-    const std::size_t workBytes = work.stride();
-    std::vector<std::uint8_t> strip(sourceBytes * stripRows);
-    std::vector<std::uint8_t> result(workBytes * stripRows);
+// Strips of stripRows rows; a short last strip repeats its last row in the spare lanes
+// and writes back only its own rows.
+void horizontalBandVector(const VectorKernels& kernels, const ContributionLists& columns,
+                          std::size_t sourceRowBytes, std::uint8_t* strip, std::uint8_t* result,
+                          const std::uint8_t* const* sourceRows, std::uint8_t* const* workRows,
+                          int rowCount) {
+    const std::size_t workBytes = 3 * static_cast<std::size_t>(columns.destinationSize());
     const ListsView view{columns.entries(), columns.ends(), columns.destinationSize()};
-    for (int y = firstRow; y < endRow; y += stripRows) {
-        const int rowCount = std::min(stripRows, endRow - y);
+    for (int first = 0; first < rowCount; first += stripRows) {
+        const int stripCount = std::min(stripRows, rowCount - first);
         const std::uint8_t* in[stripRows];
         std::uint8_t* out[stripRows];
         for (int r = 0; r < stripRows; ++r) {
-            in[r] = source.row(y + std::min(r, rowCount - 1));
-            out[r] = work.row(y + std::min(r, rowCount - 1));
+            in[r] = sourceRows[first + std::min(r, stripCount - 1)];
+            out[r] = workRows[first + std::min(r, stripCount - 1)];
         }
-        transposeIntoStrip(in, sourceBytes, strip.data());
-        kernels.horizontalStrip(strip.data(), view, result.data());
-        transposeFromStrip(result.data(), workBytes, rowCount, out);
+        transposeIntoStrip(in, sourceRowBytes, strip);
+        kernels.horizontalStrip(strip, view, result);
+        transposeFromStrip(result, workBytes, stripCount, out);
     }
 }
 
@@ -56,11 +57,11 @@ void verticalPassVector(const VectorKernels& kernels, const Bitmap& work, Bitmap
     }
 }
 
-void horizontalPassScalar(const Bitmap& source, Bitmap& work, const ContributionLists& columns,
-                          int firstRow, int endRow) {
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t* in = source.row(y);
-        std::uint8_t* out = work.row(y);
+void horizontalBandScalar(const ContributionLists& columns, const std::uint8_t* const* sourceRows,
+                          std::uint8_t* const* workRows, int rowCount) {
+    for (int r = 0; r < rowCount; ++r) {
+        const std::uint8_t* in = sourceRows[r];
+        std::uint8_t* out = workRows[r];
         for (int i = 0; i < columns.destinationSize(); ++i) {
             float blue = 0.0f, green = 0.0f, red = 0.0f;
             for (const Contribution& entry : columns[i]) {
@@ -116,12 +117,36 @@ const char* engineName(Engine engine) {
     return "?";
 }
 
+HorizontalBandPass::HorizontalBandPass(Engine engine, const ContributionLists& columns,
+                                       std::size_t sourceRowBytes)
+    : engine_(engine), columns_(columns), sourceRowBytes_(sourceRowBytes) {
+    if (engine_ == Engine::scalar) return;
+    strip_.resize(sourceRowBytes * stripRows);
+    result_.resize(3 * static_cast<std::size_t>(columns.destinationSize()) * stripRows);
+}
+
+void HorizontalBandPass::run(const std::uint8_t* const* sourceRows, std::uint8_t* const* workRows,
+                             int rowCount) {
+    if (engine_ == Engine::scalar)
+        horizontalBandScalar(columns_, sourceRows, workRows, rowCount);
+    else
+        horizontalBandVector(kernelsFor(engine_), columns_, sourceRowBytes_, strip_.data(),
+                             result_.data(), sourceRows, workRows, rowCount);
+}
+
 void horizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
                     const ContributionLists& columns, int firstRow, int endRow) {
-    if (engine == Engine::scalar)
-        horizontalPassScalar(source, work, columns, firstRow, endRow);
-    else
-        horizontalPassVector(kernelsFor(engine), source, work, columns, firstRow, endRow);
+    HorizontalBandPass pass(engine, columns, source.stride());
+    const std::uint8_t* in[stripRows];
+    std::uint8_t* out[stripRows];
+    for (int y = firstRow; y < endRow; y += stripRows) {
+        const int rowCount = std::min(stripRows, endRow - y);
+        for (int r = 0; r < rowCount; ++r) {
+            in[r] = source.row(y + r);
+            out[r] = work.row(y + r);
+        }
+        pass.run(in, out, rowCount);
+    }
 }
 
 void verticalPass(Engine engine, const Bitmap& work, Bitmap& destination,

@@ -19,6 +19,24 @@ std::vector<Engine> availableEngines();
 Engine fastestEngine();
 const char* engineName(Engine engine);
 
+// The horizontal pass over any rows given by pointers, so that a band can be filtered
+// while it is still in the cache: source rows of sourceRowBytes bytes into work rows of
+// 3 * dw bytes. Each output byte depends only on its own source row, so cutting the rows
+// into bands in any way gives the same bytes. Keeps its scratch strips between bands.
+class HorizontalBandPass {
+public:
+    HorizontalBandPass(Engine engine, const ContributionLists& columns, std::size_t sourceRowBytes);
+
+    void run(const std::uint8_t* const* sourceRows, std::uint8_t* const* workRows, int rowCount);
+
+private:
+    Engine engine_;
+    const ContributionLists& columns_;
+    std::size_t sourceRowBytes_;
+    std::vector<std::uint8_t> strip_;
+    std::vector<std::uint8_t> result_;
+};
+
 // Horizontal pass over the source rows [firstRow, endRow): source (sw x sh) into the
 // work bitmap (dw x sh).
 void horizontalPass(Engine engine, const Bitmap& source, Bitmap& work,

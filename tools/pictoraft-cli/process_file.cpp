@@ -5,10 +5,14 @@
 #include "picture/bmp_codec.h"
 #include "picture/file_io.h"
 #include "picture/jpeg_codec.h"
+#include "picture/resample.h"
+#include "picture/resample_stream.h"
 #include "picture/rotate.h"
 #include "picture/sharpen.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace pictoraft::cli {
@@ -18,17 +22,17 @@ namespace {
 struct SourcePicture {
     FileFormat format;
     std::vector<std::uint8_t> bytes;
-    bool progressive = false;
+    JpegHeader header; // JPEG only
 };
 
 // Recognised by content, whatever the name says. Anything that is not a bitmap is
 // handed to the JPEG decoder, whose error then says what it found.
 SourcePicture readPicture(const std::filesystem::path& path) {
-    SourcePicture picture{FileFormat::Jpeg, readWholeFile(path)};
+    SourcePicture picture{FileFormat::Jpeg, readWholeFile(path), {}};
     if (picture.bytes.size() >= 2 && picture.bytes[0] == 'B' && picture.bytes[1] == 'M')
         picture.format = FileFormat::Bmp;
     else
-        picture.progressive = readJpegHeader(picture.bytes).progressive;
+        picture.header = readJpegHeader(picture.bytes);
     return picture;
 }
 
@@ -46,7 +50,7 @@ public:
         if (format_ == FileFormat::Bmp)
             writeFileReplacing(destination_, encodeBmp(bitmap));
         else
-            writeFileReplacing(destination_, encodeJpeg(bitmap, source_.progressive));
+            writeFileReplacing(destination_, encodeJpeg(bitmap, source_.header.progressive));
     }
 
     // The picture is not changed: its bytes when the format stays, else a conversion.
@@ -64,23 +68,42 @@ private:
     FileFormat format_;
 };
 
+// A JPEG source goes straight from its decoder's rows into the resampler, band by band,
+// with the same bytes as decoding first; the plain stretch and bitmaps take the whole
+// decoded picture (`decoded` when the caller already has it).
+Bitmap resized(const Options& options, const SourcePicture& source, PictureSize size,
+               std::optional<Bitmap> decoded) {
+    if (source.format == FileFormat::Jpeg && options.filterIndex != filterNone) {
+        Bitmap result = decodeJpegResampled(source.bytes, size.width, size.height, options.filterIndex);
+        if (options.sharpen) SharpenBitmap(result, resizeSharpenAlpha);
+        return result;
+    }
+    if (!decoded) decoded = decode(source);
+    return resizeStep(*decoded, size, options.filterIndex, options.sharpen);
+}
+
 void resize(const Options& options, const SourcePicture& source, const Writer& writer) {
     if (options.exactSize) {
-        Bitmap decoded = decode(source);
-        writer.writePixels(resizeStep(decoded, *options.exactSize, options.filterIndex, options.sharpen));
+        writer.writePixels(resized(options, source, *options.exactSize, std::nullopt));
         return;
     }
     if (options.targetSize == 0) {
         writer.writeUnchanged(nullptr);
         return;
     }
-    Bitmap decoded = decode(source);
-    const auto plan = planResize({decoded.width(), decoded.height()}, options.targetSize);
+    // A JPEG's size is in its header: a picture that fits is copied without decoding.
+    std::optional<Bitmap> decoded;
+    PictureSize sourceSize{source.header.width, source.header.height};
+    if (source.format != FileFormat::Jpeg) {
+        decoded = decode(source);
+        sourceSize = {decoded->width(), decoded->height()};
+    }
+    const auto plan = planResize(sourceSize, options.targetSize);
     if (!plan.resize) {
-        writer.writeUnchanged(&decoded);
+        writer.writeUnchanged(decoded ? &*decoded : nullptr);
         return;
     }
-    writer.writePixels(resizeStep(decoded, plan.size, options.filterIndex, options.sharpen));
+    writer.writePixels(resized(options, source, plan.size, std::move(decoded)));
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+#include "picture/resample_stream.h"
+
+#include "picture/jpeg_codec.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace pictoraft {
+
+namespace {
+
+// The same checks in the same order as ResampleBitmap, so both refuse alike.
+const ResampleFilter& checkedFilter(int sourceWidth, int sourceHeight, int width, int height,
+                                    int filterIndex) {
+    if (filterIndex < 0 || filterIndex >= resampleFilterCount)
+        throw std::invalid_argument("Filter index out of range");
+    if (sourceWidth < 1 || sourceHeight < 1) throw std::invalid_argument("Source bitmap too small");
+    if (width < 1 || height < 1) throw std::invalid_argument("Destination bitmap too small");
+    const ResampleFilter& filter = resampleFilters[filterIndex];
+    if (filter.kernel == nullptr)
+        throw std::invalid_argument("The plain stretch has no streaming form");
+    if (resample::axisScale(sourceHeight, height) == 0.0f ||
+        resample::axisScale(sourceWidth, width) == 0.0f)
+        throw std::domain_error("Division by zero");
+    return filter;
+}
+
+} // namespace
+
+ResampleStream::ResampleStream(int sourceWidth, int sourceHeight, int width, int height,
+                               int filterIndex, resample::Engine engine)
+    : engine_(engine),
+      filter_(checkedFilter(sourceWidth, sourceHeight, width, height, filterIndex)),
+      sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), width_(width), height_(height),
+      work_(width, sourceHeight) {
+    columns_.emplace(filter_, sourceWidth, width);
+    pass_.emplace(engine, *columns_, 3 * static_cast<std::size_t>(sourceWidth));
+}
+
+void ResampleStream::takeRows(std::span<const std::uint8_t* const> rows) {
+    const int count = static_cast<int>(rows.size());
+    if (!pass_ || count > sourceHeight_ - rowsTaken_)
+        throw std::logic_error("More rows than the source has");
+    std::uint8_t* workRows[bandRows];
+    for (int first = 0; first < count; first += bandRows) {
+        const int bandCount = std::min(bandRows, count - first);
+        for (int r = 0; r < bandCount; ++r)
+            workRows[r] = work_.row(rowsTaken_ + r);
+        pass_->run(rows.data() + first, workRows, bandCount);
+        rowsTaken_ += bandCount;
+    }
+}
+
+Bitmap ResampleStream::finish() {
+    if (!pass_ || rowsTaken_ != sourceHeight_) throw std::logic_error("Source rows are missing");
+    pass_.reset();
+    columns_.reset();
+    Bitmap destination(width_, height_);
+    const resample::ContributionLists rows(filter_, sourceHeight_, height_);
+    resample::verticalPass(engine_, work_, destination, rows, 0, height_);
+    work_ = Bitmap();
+    return destination;
+}
+
+namespace {
+
+// "To 24-bit" for one row: three equal channels per gray level.
+void widenGrayRow(const std::uint8_t* gray, int width, std::uint8_t* bgr) {
+    for (int x = 0; x < width; ++x)
+        bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = gray[x];
+}
+
+} // namespace
+
+Bitmap decodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
+                           int filterIndex, resample::Engine engine) {
+    JpegBandDecoder decoder(stream);
+    const int sourceWidth = decoder.width();
+    ResampleStream resampler(sourceWidth, decoder.height(), width, height, filterIndex, engine);
+
+    const bool gray = decoder.format() == PixelFormat::Gray8;
+    const int bandRows = ResampleStream::bandRows;
+    Bitmap band(sourceWidth, bandRows, decoder.format());
+    Bitmap widened = gray ? Bitmap(sourceWidth, bandRows) : Bitmap();
+    std::uint8_t* decoded[bandRows];
+    const std::uint8_t* bgr[bandRows];
+    for (int r = 0; r < bandRows; ++r) {
+        decoded[r] = band.row(r);
+        bgr[r] = gray ? widened.row(r) : band.row(r);
+    }
+    while (resampler.rowsTaken() < resampler.sourceHeight()) {
+        const int count = decoder.readRows(std::span<std::uint8_t* const>(decoded));
+        if (gray)
+            for (int r = 0; r < count; ++r)
+                widenGrayRow(band.row(r), sourceWidth, widened.row(r));
+        resampler.takeRows({bgr, static_cast<std::size_t>(count)});
+    }
+    decoder.finish();
+    return resampler.finish();
+}
+
+} // namespace pictoraft
