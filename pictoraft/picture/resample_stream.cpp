@@ -26,6 +26,12 @@ const ResampleFilter& checkedFilter(int sourceWidth, int sourceHeight, int width
     return filter;
 }
 
+// "To 24-bit" for one row: three equal channels per gray level.
+void widenGrayRow(const std::uint8_t* gray, int width, std::uint8_t* bgr) {
+    for (int x = 0; x < width; ++x)
+        bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = gray[x];
+}
+
 } // namespace
 
 ResampleStream::ResampleStream(int sourceWidth, int sourceHeight, int width, int height,
@@ -62,16 +68,6 @@ Bitmap ResampleStream::finish() {
     work_ = Bitmap();
     return destination;
 }
-
-namespace {
-
-// "To 24-bit" for one row: three equal channels per gray level.
-void widenGrayRow(const std::uint8_t* gray, int width, std::uint8_t* bgr) {
-    for (int x = 0; x < width; ++x)
-        bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = gray[x];
-}
-
-} // namespace
 
 Bitmap decodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
                            int filterIndex, resample::Engine engine) {
