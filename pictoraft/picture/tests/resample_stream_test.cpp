@@ -57,11 +57,12 @@ struct SizeCase {
 };
 
 // Shrinking and enlarging, odd sizes, heights that are not whole bands (and some that
-// are), a band plus one row, one row and one column.
+// are), a band plus one row, one row and one column, and one large enough for many
+// strips and vector blocks.
 constexpr SizeCase sizeCases[] = {
     {64, 48, 21, 13},  {37, 29, 61, 45}, {53, 33, 53, 33}, {90, 17, 30, 40},
     {40, 16, 17, 31},  {23, 32, 9, 70},  {50, 1, 20, 3},   {1, 40, 3, 20},
-    {45, 1, 45, 1},    {1, 1, 4, 5},
+    {45, 1, 45, 1},    {1, 1, 4, 5},    {301, 203, 64, 43},
 };
 
 constexpr StreamKind streamKinds[] = {StreamKind::Baseline, StreamKind::Progressive, StreamKind::Gray,
