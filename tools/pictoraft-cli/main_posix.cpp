@@ -1,9 +1,24 @@
 #include "run_cli.h"
 #include "terminal.h"
 
+#include <malloc.h>
+
 #include <iostream>
 
+namespace {
+
+// Every picture allocates and frees buffers of several megabytes. glibc would hand
+// each of them back to the kernel and fault fresh pages in for the next picture;
+// keeping them in the heap lets the next picture reuse them.
+void keepLargeBuffersBetweenPictures() {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    keepLargeBuffersBetweenPictures();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return pictoraft::cli::runCli(arguments, std::cout, std::cerr, pictoraft::cli::standardErrorIsTerminal());
 }
