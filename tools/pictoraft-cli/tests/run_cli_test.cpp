@@ -1,5 +1,6 @@
 #include "run_cli.h"
 
+#include "batch/resize_step.h"
 #include "picture/bmp_codec.h"
 #include "picture/jpeg_codec.h"
 #include "picture/tests/fixtures.h"
@@ -70,6 +71,32 @@ TEST_F(CliRun, ResizeFollowsTheWorkerRules) {
     const Bitmap tall = decodeBmp(readBytes(folder / "out" / "tall.bmp"));
     EXPECT_EQ(tall.width(), 27); // 40 * 60 / 90 = 26.67
     EXPECT_EQ(tall.height(), 60);
+}
+
+// The CLI streams JPEG rows through the resampler; the result must be the bytes the
+// worker pipeline gives: decode, resize step, encode.
+TEST_F(CliRun, StreamedResizeGivesTheWorkerPipelinesBytes) {
+    const struct {
+        StreamKind kind;
+        const char* filter;
+        int filterIndex;
+    } cases[] = {
+        {StreamKind::Progressive, "lanczos3", 6},
+        {StreamKind::Baseline, "b-spline", 5},
+        {StreamKind::Gray, "mitchell", 7},
+        {StreamKind::CmykAdobe, "box", 1},
+    };
+    for (const auto& c : cases) {
+        const auto source = makeJpegStream(rampBitmap(97, 45), c.kind);
+        writeBytes(folder / "in.jpg", source);
+        const auto result = run({"resize", "--size", "40", "--filter", c.filter, "--out", at("out"), at("in.jpg")});
+        ASSERT_EQ(result.status, 0) << c.filter << ": " << result.err;
+
+        Bitmap decoded = decodeJpeg(source);
+        const Bitmap resized = resizeStep(decoded, {40, 19}, c.filterIndex, true);
+        const bool progressive = readJpegHeader(source).progressive;
+        EXPECT_EQ(readBytes(folder / "out" / "in.jpg"), encodeJpeg(resized, progressive)) << c.filter;
+    }
 }
 
 TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
