@@ -1,7 +1,7 @@
 // Pictures for the benchmarks: random pixels, made once per size.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <cstdint>
 #include <random>

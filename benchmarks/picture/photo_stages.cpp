@@ -1,15 +1,15 @@
 // Where the time of one photo goes in pictoraft-cli's resize (Lanczos3, longer side 640,
 // sharpened, quality 90): each stage timed on its own, best of a few runs, one thread.
 // Usage: photo_stages PHOTO.jpg...
-#include "batch/new_size.h"
-#include "batch/resize_step.h"
-#include "picture/file_io.h"
-#include "picture/jpeg_codec.h"
-#include "picture/resample.h"
-#include "picture/resample_contributions.h"
-#include "picture/resample_passes.h"
-#include "picture/resample_stream.h"
-#include "picture/sharpen.h"
+#include "pictoraft/batch/new_size.h"
+#include "pictoraft/batch/resize_step.h"
+#include "pictoraft/picture/file_io.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_contributions.h"
+#include "pictoraft/picture/resample_passes.h"
+#include "pictoraft/picture/resample_stream.h"
+#include "pictoraft/picture/sharpen.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 // ResampleBitmap per filter and engine: a 12-megapixel photo to 640 on its longer side,
 // a same-size pass and a 2x enlargement. Megapixels are counted on the source.
-#include "picture/resample.h"
-#include "picture/resample_passes.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_passes.h"
 
-#include "benchmark_pictures.h"
+#include "benchmarks/picture/benchmark_pictures.h"
 
 #include <benchmark/benchmark.h>
 

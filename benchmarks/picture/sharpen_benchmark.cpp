@@ -1,6 +1,6 @@
-#include "picture/sharpen.h"
+#include "pictoraft/picture/sharpen.h"
 
-#include "benchmark_pictures.h"
+#include "benchmarks/picture/benchmark_pictures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // A 12-megapixel JPEG (baseline and progressive) to 640 x 480 with Lanczos3: decoding into
 // a full bitmap and then resampling, against handing the decoder's rows to the
 // resampler band by band. Both give the same bytes.
-#include "picture/jpeg_codec.h"
-#include "picture/resample.h"
-#include "picture/resample_stream.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_stream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "archive.h"
+#include "installer/setup/archive.h"
 
-#include "archive_files.h"
+#include "installer/setup/archive_files.h"
 
 #include <unzip.h>
 #include <zlib.h>

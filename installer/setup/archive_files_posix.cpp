@@ -1,4 +1,4 @@
-#include "archive_files.h"
+#include "installer/setup/archive_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

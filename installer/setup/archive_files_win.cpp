@@ -1,4 +1,4 @@
-#include "archive_files.h"
+#include "installer/setup/archive_files.h"
 
 #include <windows.h>
 

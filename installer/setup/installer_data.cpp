@@ -1,6 +1,6 @@
-#include "installer_data.h"
+#include "installer/setup/installer_data.h"
 
-#include "archive.h"
+#include "installer/setup/archive.h"
 #include "installer/common/ini.h"
 
 #include <new>

@@ -3,7 +3,7 @@
 // messages applies; showing it is the Windows start-up's job.
 #pragma once
 
-#include "installer_data_bitmap.h"
+#include "installer/setup/installer_data_bitmap.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "installer_data_bitmap.h"
+#include "installer/setup/installer_data_bitmap.h"
 
 #include <cstdlib>
 

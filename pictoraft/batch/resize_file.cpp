@@ -1,6 +1,6 @@
-#include "batch/resize_file.h"
+#include "pictoraft/batch/resize_file.h"
 
-#include "picture/jpeg_picture.h"
+#include "pictoraft/picture/jpeg_picture.h"
 
 namespace pictoraft {
 

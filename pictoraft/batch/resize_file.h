@@ -1,8 +1,8 @@
 // The resize worker's body without its thread: what happens to one picture file.
 #pragma once
 
-#include "batch/new_size.h"
-#include "picture/bitmap.h"
+#include "pictoraft/batch/new_size.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "batch/resize_step.h"
+#include "pictoraft/batch/resize_step.h"
 
-#include "picture/resample.h"
-#include "picture/sharpen.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/sharpen.h"
 
 namespace pictoraft {
 

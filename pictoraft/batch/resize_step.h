@@ -1,8 +1,8 @@
 // The resize step of a worker: a new bitmap of the planned size, then optional sharpening.
 #pragma once
 
-#include "batch/new_size.h"
-#include "picture/bitmap.h"
+#include "pictoraft/batch/new_size.h"
+#include "pictoraft/picture/bitmap.h"
 
 namespace pictoraft {
 

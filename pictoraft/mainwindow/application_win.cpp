@@ -1,4 +1,4 @@
-#include "mainwindow/application_win.h"
+#include "pictoraft/mainwindow/application_win.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 // pictoraft: resize, rename and share photos.
-#include "mainwindow/application_win.h"
-#include "mainwindow/main_window_win.h"
+#include "pictoraft/mainwindow/application_win.h"
+#include "pictoraft/mainwindow/main_window_win.h"
 #include "win32/message_box.h"
 
 #include <exception>

@@ -1,4 +1,4 @@
-#include "mainwindow/main_window_win.h"
+#include "pictoraft/mainwindow/main_window_win.h"
 
 #include <stdexcept>
 

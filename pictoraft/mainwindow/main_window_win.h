@@ -1,7 +1,7 @@
 // The main window (TForm1): a fixed-size window centred on the screen.
 #pragma once
 
-#include "mainwindow/application_win.h"
+#include "pictoraft/mainwindow/application_win.h"
 #include "win32/gdi.h"
 #include "win32/handle.h"
 

@@ -1,4 +1,4 @@
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
-#include "picture/bmp_codec.h"
+#include "pictoraft/picture/bmp_codec.h"
 
-#include "picture/file_io.h"
-#include "picture/picture_error.h"
+#include "pictoraft/picture/file_io.h"
+#include "pictoraft/picture/picture_error.h"
 
 #include <algorithm>
 #include <cstring>

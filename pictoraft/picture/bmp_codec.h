@@ -1,7 +1,7 @@
 // Uncompressed 24-bit BMP files (Windows bitmap, BITMAPINFOHEADER or a later header).
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <cstdint>
 #include <filesystem>

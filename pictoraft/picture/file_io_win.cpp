@@ -1,7 +1,7 @@
-#include "picture/file_io.h"
+#include "pictoraft/picture/file_io.h"
 
-#include "picture/bitmap.h"
-#include "picture/picture_error.h"
+#include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/picture_error.h"
 
 #include "win32/handle.h"
 

@@ -1,6 +1,6 @@
-#include "picture/jpeg_codec.h"
+#include "pictoraft/picture/jpeg_codec.h"
 
-#include "picture/picture_error.h"
+#include "pictoraft/picture/picture_error.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -2,7 +2,7 @@
 // message code when the library rejects the data.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <cstdint>
 #include <memory>

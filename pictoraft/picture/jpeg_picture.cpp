@@ -1,6 +1,6 @@
-#include "picture/jpeg_picture.h"
+#include "pictoraft/picture/jpeg_picture.h"
 
-#include "picture/file_io.h"
+#include "pictoraft/picture/file_io.h"
 
 namespace pictoraft {
 

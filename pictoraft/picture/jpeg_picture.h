@@ -2,8 +2,8 @@
 // is given new pixels, plus the decoded bitmap made on first demand.
 #pragma once
 
-#include "picture/bitmap.h"
-#include "picture/jpeg_codec.h"
+#include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/jpeg_codec.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "picture/picture_error.h"
+#include "pictoraft/picture/picture_error.h"
 
 namespace pictoraft {
 

@@ -1,6 +1,6 @@
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
-#include "picture/resample_passes.h"
+#include "pictoraft/picture/resample_passes.h"
 
 #include <stdexcept>
 #include <utility>

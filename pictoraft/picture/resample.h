@@ -2,7 +2,7 @@
 // and the resampler that applies it.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 // AVX2 kernels: eight single-precision sums per register. Built with -mavx2 and only
 // called after the processor was asked whether it has AVX2. No fused multiply-add: the
 // product is rounded before it is added, as in the scalar reference.
-#include "picture/resample_simd.h"
+#include "pictoraft/picture/resample_simd.h"
 
 #include <immintrin.h>
 

@@ -1,4 +1,4 @@
-#include "picture/resample_contributions.h"
+#include "pictoraft/picture/resample_contributions.h"
 
 #include <algorithm>
 #include <cmath>

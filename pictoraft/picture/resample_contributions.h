@@ -3,7 +3,7 @@
 // line of the pass.
 #pragma once
 
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
 #include <cstddef>
 #include <cstdint>

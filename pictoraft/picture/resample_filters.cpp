@@ -1,7 +1,7 @@
 // The filter kernels. Every formula is evaluated in single precision, left to right as
 // written, with a power taken as one unit (t² is t·t, t³ is t·t·t), so that each weight
 // has exactly one correct bit pattern on every build.
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Chooses the engine and drives the vector kernels over strips and rows.
-#include "picture/resample_passes.h"
+#include "pictoraft/picture/resample_passes.h"
 
-#include "picture/resample_simd.h"
+#include "pictoraft/picture/resample_simd.h"
 
 #include <algorithm>
 

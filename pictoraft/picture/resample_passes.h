@@ -3,8 +3,8 @@
 // engines differ only in how many such sums run side by side.
 #pragma once
 
-#include "picture/bitmap.h"
-#include "picture/resample_contributions.h"
+#include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/resample_contributions.h"
 
 #include <cmath>
 #include <cstdint>

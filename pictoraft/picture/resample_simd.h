@@ -7,7 +7,7 @@
 // share a column's contribution list and each lane sums in list order.
 #pragma once
 
-#include "picture/resample_contributions.h"
+#include "pictoraft/picture/resample_contributions.h"
 
 #include <cstddef>
 #include <cstdint>

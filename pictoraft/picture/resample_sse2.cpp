@@ -1,5 +1,5 @@
 // SSE2 kernels: four single-precision sums per register, the baseline of every build.
-#include "picture/resample_simd.h"
+#include "pictoraft/picture/resample_simd.h"
 
 #include <emmintrin.h>
 

@@ -1,6 +1,6 @@
-#include "picture/resample_stream.h"
+#include "pictoraft/picture/resample_stream.h"
 
-#include "picture/jpeg_codec.h"
+#include "pictoraft/picture/jpeg_codec.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,11 +3,11 @@
 // in the cache and the full-size picture never exists. Gives ResampleBitmap's bytes.
 #pragma once
 
-#include "picture/bitmap.h"
-#include "picture/resample.h"
-#include "picture/resample_contributions.h"
-#include "picture/resample_passes.h"
-#include "picture/resample_simd.h"
+#include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_contributions.h"
+#include "pictoraft/picture/resample_passes.h"
+#include "pictoraft/picture/resample_simd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "picture/resample_passes.h"
+#include "pictoraft/picture/resample_passes.h"
 
 #include <cstring>
 

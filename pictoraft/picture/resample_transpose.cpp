@@ -1,5 +1,5 @@
 // Moving strips of rows in and out of the lane-per-row layout of the horizontal pass.
-#include "picture/resample_simd.h"
+#include "pictoraft/picture/resample_simd.h"
 
 #include <emmintrin.h>
 

@@ -1,6 +1,6 @@
-#include "picture/rotate.h"
+#include "pictoraft/picture/rotate.h"
 
-#include "picture/jpeg_picture.h"
+#include "pictoraft/picture/jpeg_picture.h"
 
 #include <cstring>
 

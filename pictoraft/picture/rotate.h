@@ -1,7 +1,7 @@
 // Quarter turns of a picture, in memory and on a file.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "picture/sharpen.h"
+#include "pictoraft/picture/sharpen.h"
 
-#include "picture/sharpen_row.h"
+#include "pictoraft/picture/sharpen_row.h"
 
 #include <algorithm>
 #include <cmath>

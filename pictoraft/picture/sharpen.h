@@ -1,7 +1,7 @@
 // Sharpening after a reduction: a five-point cross filter whose weights sum to 1.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 namespace pictoraft {
 

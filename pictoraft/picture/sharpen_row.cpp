@@ -1,4 +1,4 @@
-#include "picture/sharpen_row.h"
+#include "pictoraft/picture/sharpen_row.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Writing a title line into the bottom left corner of a picture (Windows: GDI text).
 #pragma once
 
-#include "picture/bitmap.h"
-#include "picture/title_font.h"
+#include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/title_font.h"
 
 #include <filesystem>
 #include <optional>

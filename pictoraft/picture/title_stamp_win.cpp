@@ -1,7 +1,7 @@
-#include "picture/title_stamp.h"
+#include "pictoraft/picture/title_stamp.h"
 
-#include "picture/jpeg_picture.h"
-#include "picture/title_text.h"
+#include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/title_text.h"
 #include "win32/gdi.h"
 
 #include <windows.h>

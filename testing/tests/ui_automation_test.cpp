@@ -1,4 +1,4 @@
-#include "ui_automation.h"
+#include "testing/ui_automation.h"
 
 #include <gtest/gtest.h>
 

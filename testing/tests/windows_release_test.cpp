@@ -1,4 +1,4 @@
-#include "windows_release.h"
+#include "testing/windows_release.h"
 
 #include "win32/handle.h"
 

@@ -1,4 +1,4 @@
-#include "bitmap_maker.h"
+#include "tools/mksetup/bitmap_maker.h"
 
 namespace mksetup {
 

@@ -1,7 +1,7 @@
-#include "inspect.h"
+#include "tools/mksetup/inspect.h"
 
-#include "script_conversion.h"
-#include "text_conversion.h"
+#include "tools/mksetup/script_conversion.h"
+#include "tools/mksetup/text_conversion.h"
 
 #include "installer/setup/archive.h"
 #include "installer/setup/installer_data.h"

@@ -1,9 +1,9 @@
 // mksetup: builds installer programs from a project folder and inspects them.
-#include "bitmap_maker.h"
-#include "inspect.h"
-#include "own_path.h"
-#include "project.h"
-#include "setup_writer.h"
+#include "tools/mksetup/bitmap_maker.h"
+#include "tools/mksetup/inspect.h"
+#include "tools/mksetup/own_path.h"
+#include "tools/mksetup/project.h"
+#include "tools/mksetup/setup_writer.h"
 
 #include <cstdlib>
 #include <fstream>

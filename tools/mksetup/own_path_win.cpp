@@ -1,4 +1,4 @@
-#include "own_path.h"
+#include "tools/mksetup/own_path.h"
 
 #include <windows.h>
 

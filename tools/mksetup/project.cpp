@@ -1,7 +1,7 @@
-#include "project.h"
+#include "tools/mksetup/project.h"
 
-#include "script_conversion.h"
-#include "text_conversion.h"
+#include "tools/mksetup/script_conversion.h"
+#include "tools/mksetup/text_conversion.h"
 
 #include "installer/common/ini.h"
 #include "installer/common/text_rules.h"

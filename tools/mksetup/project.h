@@ -13,7 +13,7 @@
 // written form of task_lines.h.
 #pragma once
 
-#include "findings.h"
+#include "tools/mksetup/findings.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "script_conversion.h"
+#include "tools/mksetup/script_conversion.h"
 
-#include "task_lines.h"
+#include "tools/mksetup/task_lines.h"
 
 #include "installer/common/text_rules.h"
 

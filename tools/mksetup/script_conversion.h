@@ -3,7 +3,7 @@
 // checked against the ones the runtime knows.
 #pragma once
 
-#include "findings.h"
+#include "tools/mksetup/findings.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "setup_writer.h"
+#include "tools/mksetup/setup_writer.h"
 
 #include <zip.h>
 #include <zlib.h>

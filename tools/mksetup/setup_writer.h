@@ -1,7 +1,7 @@
 // Writes setup.exe: the stub followed by the installer archive, data folder first.
 #pragma once
 
-#include "project.h"
+#include "tools/mksetup/project.h"
 
 #include <filesystem>
 #include <string>

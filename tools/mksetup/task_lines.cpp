@@ -1,4 +1,4 @@
-#include "task_lines.h"
+#include "tools/mksetup/task_lines.h"
 
 #include <algorithm>
 #include <cctype>

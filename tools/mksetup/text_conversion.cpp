@@ -1,4 +1,4 @@
-#include "text_conversion.h"
+#include "tools/mksetup/text_conversion.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "run_cli.h"
-#include "terminal.h"
+#include "tools/pictoraft-cli/run_cli.h"
+#include "tools/pictoraft-cli/terminal.h"
 
 #include <windows.h>
 

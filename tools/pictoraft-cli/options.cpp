@@ -1,6 +1,6 @@
-#include "options.h"
+#include "tools/pictoraft-cli/options.h"
 
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
 #include <algorithm>
 #include <charconv>

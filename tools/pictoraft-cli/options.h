@@ -1,7 +1,7 @@
 // The command line of pictoraft-cli, parsed into what to do.
 #pragma once
 
-#include "batch/new_size.h"
+#include "pictoraft/batch/new_size.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,14 +1,14 @@
-#include "process_file.h"
+#include "tools/pictoraft-cli/process_file.h"
 
-#include "batch/new_size.h"
-#include "batch/resize_step.h"
-#include "picture/bmp_codec.h"
-#include "picture/file_io.h"
-#include "picture/jpeg_codec.h"
-#include "picture/resample.h"
-#include "picture/resample_stream.h"
-#include "picture/rotate.h"
-#include "picture/sharpen.h"
+#include "pictoraft/batch/new_size.h"
+#include "pictoraft/batch/resize_step.h"
+#include "pictoraft/picture/bmp_codec.h"
+#include "pictoraft/picture/file_io.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_stream.h"
+#include "pictoraft/picture/rotate.h"
+#include "pictoraft/picture/sharpen.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // One input file through one command: read, change, write.
 #pragma once
 
-#include "options.h"
+#include "tools/pictoraft-cli/options.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
-#include "run_cli.h"
+#include "tools/pictoraft-cli/run_cli.h"
 
-#include "options.h"
-#include "picture/picture_error.h"
-#include "process_file.h"
+#include "tools/pictoraft-cli/options.h"
+#include "pictoraft/picture/picture_error.h"
+#include "tools/pictoraft-cli/process_file.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "tools/pictoraft-cli/terminal.h"
 
 #include <unistd.h>
 

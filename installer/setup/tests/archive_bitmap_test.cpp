@@ -1,5 +1,5 @@
 #include "installer/setup/installer_data_bitmap.h"
-#include "archive_fixture.h"
+#include "installer/setup/tests/archive_fixture.h"
 
 #include <gtest/gtest.h>
 

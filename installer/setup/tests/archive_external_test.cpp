@@ -3,7 +3,7 @@
 // from the archive or from the executable). Native only: the tools run here.
 #include "installer/setup/archive.h"
 #include "installer/setup/installer_data.h"
-#include "archive_fixture.h"
+#include "installer/setup/tests/archive_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "archive_fixture.h"
+#include "installer/setup/tests/archive_fixture.h"
 
 #include <zip.h>
 #include <zlib.h>

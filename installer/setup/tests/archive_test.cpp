@@ -1,6 +1,6 @@
 #include "installer/setup/archive.h"
 #include "installer/setup/archive_files.h"
-#include "archive_fixture.h"
+#include "installer/setup/tests/archive_fixture.h"
 
 #include <gtest/gtest.h>
 

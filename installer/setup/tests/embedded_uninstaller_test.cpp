@@ -1,4 +1,4 @@
-#include "embedded_uninstaller.h"
+#include "installer/setup/embedded_uninstaller.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "installer/setup/installer_data.h"
 #include "installer/setup/archive.h"
-#include "archive_fixture.h"
+#include "installer/setup/tests/archive_fixture.h"
 
 #include <gtest/gtest.h>
 

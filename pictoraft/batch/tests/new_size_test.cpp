@@ -1,4 +1,4 @@
-#include "batch/new_size.h"
+#include "pictoraft/batch/new_size.h"
 
 #include <gtest/gtest.h>
 

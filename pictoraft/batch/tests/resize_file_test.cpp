@@ -1,7 +1,7 @@
-#include "batch/resize_file.h"
+#include "pictoraft/batch/resize_file.h"
 
-#include "picture/tests/fixtures.h"
-#include "picture/jpeg_codec.h"
+#include "pictoraft/picture/tests/fixtures.h"
+#include "pictoraft/picture/jpeg_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 namespace pictoraft {
 namespace {
 
-using testing::makeJpegStream;
-using testing::rampBitmap;
-using testing::readBytes;
-using testing::StreamKind;
-using testing::TempFolder;
-using testing::writeBytes;
+using test_support::makeJpegStream;
+using test_support::rampBitmap;
+using test_support::readBytes;
+using test_support::StreamKind;
+using test_support::TempFolder;
+using test_support::writeBytes;
 
 // Fills the new bitmap with one colour, so tests can see the step ran.
 Bitmap plainStep(Bitmap&, PictureSize size) {

@@ -1,4 +1,4 @@
-#include "batch/resize_step.h"
+#include "pictoraft/batch/resize_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
-#include "picture/bmp_codec.h"
-#include "picture/picture_error.h"
+#include "pictoraft/picture/bmp_codec.h"
+#include "pictoraft/picture/picture_error.h"
 
 #include <gtest/gtest.h>
 
 namespace pictoraft {
 namespace {
 
-using testing::rampBitmap;
+using test_support::rampBitmap;
 
 void putU32(std::vector<std::uint8_t>& data, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) data[at + i] = static_cast<std::uint8_t>(value >> (8 * i));

@@ -1,16 +1,16 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
-#include "picture/file_io.h"
-#include "picture/picture_error.h"
+#include "pictoraft/picture/file_io.h"
+#include "pictoraft/picture/picture_error.h"
 
 #include <gtest/gtest.h>
 
 namespace pictoraft {
 namespace {
 
-using testing::readBytes;
-using testing::TempFolder;
-using testing::writeBytes;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::writeBytes;
 
 std::size_t entries(const std::filesystem::path& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));

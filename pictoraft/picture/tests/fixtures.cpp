@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-namespace pictoraft::testing {
+namespace pictoraft::test_support {
 
 TempFolder::TempFolder() {
     static std::atomic<unsigned> counter{0};
@@ -134,4 +134,4 @@ int maxChannelDifference(const Bitmap& a, const Bitmap& b) {
     return worst;
 }
 
-} // namespace pictoraft::testing
+} // namespace pictoraft::test_support

@@ -1,14 +1,14 @@
 // Pictures and JPEG streams made by the tests themselves.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace pictoraft::testing {
+namespace pictoraft::test_support {
 
 // A folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -42,4 +42,4 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 // Largest difference of any channel between two bitmaps of the same size and format.
 int maxChannelDifference(const Bitmap& a, const Bitmap& b);
 
-} // namespace pictoraft::testing
+} // namespace pictoraft::test_support

@@ -1,8 +1,8 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
-#include "picture/jpeg_picture.h"
-#include "picture/picture_error.h"
-#include "picture/rotate.h"
+#include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/picture_error.h"
+#include "pictoraft/picture/rotate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 namespace pictoraft {
 namespace {
 
-using testing::makeJpegStream;
-using testing::rampBitmap;
-using testing::readBytes;
-using testing::TempFolder;
-using testing::writeBytes;
+using test_support::makeJpegStream;
+using test_support::rampBitmap;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::writeBytes;
 
 // Position of the baseline frame header's length field.
 std::size_t frameHeader(const std::vector<std::uint8_t>& stream) {

@@ -1,7 +1,7 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
-#include "picture/jpeg_codec.h"
-#include "picture/jpeg_picture.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/jpeg_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 namespace pictoraft {
 namespace {
 
-using testing::makeJpegStream;
-using testing::maxChannelDifference;
-using testing::rampBitmap;
-using testing::readBytes;
-using testing::StreamKind;
-using testing::TempFolder;
-using testing::writeBytes;
+using test_support::makeJpegStream;
+using test_support::maxChannelDifference;
+using test_support::rampBitmap;
+using test_support::readBytes;
+using test_support::StreamKind;
+using test_support::TempFolder;
+using test_support::writeBytes;
 
 bool contains(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();

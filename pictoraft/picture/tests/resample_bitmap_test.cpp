@@ -1,6 +1,6 @@
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
-#include "resample_test_pictures.h"
+#include "pictoraft/picture/tests/resample_test_pictures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 namespace pictoraft {
 namespace {
 
-using testing::Bgr;
-using testing::filledPicture;
-using testing::pixelsOfRow;
-using testing::randomPicture;
-using testing::rowOf;
+using test_support::Bgr;
+using test_support::filledPicture;
+using test_support::pixelsOfRow;
+using test_support::randomPicture;
+using test_support::rowOf;
 
 std::vector<Bgr> resampledRow(const std::vector<Bgr>& source, int width, int filter) {
     Bitmap bitmap = rowOf(source);

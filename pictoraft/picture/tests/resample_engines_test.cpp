@@ -1,15 +1,15 @@
 // Every engine must give the scalar reference's bytes.
-#include "picture/resample.h"
-#include "picture/resample_passes.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_passes.h"
 
-#include "resample_test_pictures.h"
+#include "pictoraft/picture/tests/resample_test_pictures.h"
 
 #include <gtest/gtest.h>
 
 namespace pictoraft::resample {
 namespace {
 
-using pictoraft::testing::randomPicture;
+using pictoraft::test_support::randomPicture;
 
 Bitmap resampled(Engine engine, const Bitmap& source, int width, int height, int filter) {
     Bitmap input = source;

@@ -1,7 +1,7 @@
 // The resampler's bytes are fixed by its single-precision rules, so every build (Linux,
 // 64- and 32-bit Windows) must produce the same pictures. The digests were recorded
 // from the scalar reference.
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
 #include <gtest/gtest.h>
 

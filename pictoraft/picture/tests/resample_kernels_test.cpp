@@ -1,4 +1,4 @@
-#include "picture/resample.h"
+#include "pictoraft/picture/resample.h"
 
 #include <gtest/gtest.h>
 

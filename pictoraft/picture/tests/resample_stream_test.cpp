@@ -1,13 +1,13 @@
 // The streaming resampler must give decode-then-ResampleBitmap's bytes, whatever the
 // stream kind, the sizes, the band cuts and the engine, and refuse what it refuses.
-#include "fixtures.h"
-#include "resample_test_pictures.h"
+#include "pictoraft/picture/tests/fixtures.h"
+#include "pictoraft/picture/tests/resample_test_pictures.h"
 
-#include "picture/jpeg_codec.h"
-#include "picture/picture_error.h"
-#include "picture/resample.h"
-#include "picture/resample_passes.h"
-#include "picture/resample_stream.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/picture_error.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_passes.h"
+#include "pictoraft/picture/resample_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ namespace pictoraft {
 namespace {
 
 using resample::Engine;
-using testing::makeJpegStream;
-using testing::randomPicture;
-using testing::StreamKind;
+using test_support::makeJpegStream;
+using test_support::randomPicture;
+using test_support::StreamKind;
 
 Bitmap decodedThenResampled(std::span<const std::uint8_t> stream, int width, int height, int filter,
                             Engine engine) {
@@ -200,7 +200,7 @@ TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
 }
 
 TEST(ResampleStream, RowsMustMatchTheSourceHeight) {
-    const Bitmap source = testing::filledPicture(8, 3, 100);
+    const Bitmap source = test_support::filledPicture(8, 3, 100);
     const std::uint8_t* rows[] = {source.row(0), source.row(1), source.row(2), source.row(2)};
     ResampleStream missing(8, 3, 4, 2, filterTriangle);
     missing.takeRows({rows, 2});

@@ -1,7 +1,7 @@
 // Small pictures made by the resampler tests.
 #pragma once
 
-#include "picture/bitmap.h"
+#include "pictoraft/picture/bitmap.h"
 
 #include <cstdint>
 #include <ostream>
@@ -19,7 +19,7 @@ inline void PrintTo(const Bitmap& bitmap, std::ostream* out) {
     *out << (bitmap.byteSize() > 24 ? " ...}" : "}");
 }
 
-namespace testing {
+namespace test_support {
 
 struct Bgr {
     std::uint8_t blue, green, red;
@@ -61,5 +61,5 @@ inline Bitmap filledPicture(int width, int height, std::uint8_t value) {
     return bitmap;
 }
 
-} // namespace testing
+} // namespace test_support
 } // namespace pictoraft

@@ -1,19 +1,19 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
-#include "picture/jpeg_codec.h"
-#include "picture/rotate.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/rotate.h"
 
 #include <gtest/gtest.h>
 
 namespace pictoraft {
 namespace {
 
-using testing::makeJpegStream;
-using testing::rampBitmap;
-using testing::readBytes;
-using testing::StreamKind;
-using testing::TempFolder;
-using testing::writeBytes;
+using test_support::makeJpegStream;
+using test_support::rampBitmap;
+using test_support::readBytes;
+using test_support::StreamKind;
+using test_support::TempFolder;
+using test_support::writeBytes;
 
 // A bitmap whose pixel (x, y) is (n, n, n) with n = y * width + x + 1.
 Bitmap numbered(int width, int height) {

@@ -1,5 +1,5 @@
 // The vector row must give the scalar row's bytes for every strength and row length.
-#include "picture/sharpen_row.h"
+#include "pictoraft/picture/sharpen_row.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "picture/sharpen.h"
+#include "pictoraft/picture/sharpen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "fixtures.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
-#include "picture/jpeg_codec.h"
-#include "picture/jpeg_picture.h"
-#include "picture/title_stamp.h"
-#include "picture/title_text.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/title_stamp.h"
+#include "pictoraft/picture/title_text.h"
 
-#include "picture/picture_error.h"
+#include "pictoraft/picture/picture_error.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 namespace pictoraft {
 namespace {
 
-using testing::makeJpegStream;
-using testing::readBytes;
-using testing::StreamKind;
-using testing::TempFolder;
-using testing::writeBytes;
+using test_support::makeJpegStream;
+using test_support::readBytes;
+using test_support::StreamKind;
+using test_support::TempFolder;
+using test_support::writeBytes;
 
 TitleFont whiteFont() {
     TitleFont font;

@@ -1,4 +1,4 @@
-#include "picture/title_text.h"
+#include "pictoraft/picture/title_text.h"
 
 #include <gtest/gtest.h>
 

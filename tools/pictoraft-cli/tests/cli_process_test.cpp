@@ -1,8 +1,8 @@
 // The real executable, started as a separate process: argument passing (non-ASCII
 // names included), worker threads and exit codes as a shell sees them.
-#include "picture/bmp_codec.h"
-#include "picture/jpeg_codec.h"
-#include "picture/tests/fixtures.h"
+#include "pictoraft/picture/bmp_codec.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace pictoraft;
-using namespace pictoraft::testing;
+using namespace pictoraft::test_support;
 
 // Runs pictoraft-cli with these arguments and returns its exit status.
 int RunCli(const std::vector<fs::path::string_type>& arguments) {

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/pictoraft-cli/options.h"
 
 #include <gtest/gtest.h>
 

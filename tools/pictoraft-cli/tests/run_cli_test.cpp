@@ -1,9 +1,9 @@
-#include "run_cli.h"
+#include "tools/pictoraft-cli/run_cli.h"
 
-#include "batch/resize_step.h"
-#include "picture/bmp_codec.h"
-#include "picture/jpeg_codec.h"
-#include "picture/tests/fixtures.h"
+#include "pictoraft/batch/resize_step.h"
+#include "pictoraft/picture/bmp_codec.h"
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/tests/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 namespace pictoraft::cli {
 namespace {
 
-using pictoraft::testing::makeJpegStream;
-using pictoraft::testing::rampBitmap;
-using pictoraft::testing::readBytes;
-using pictoraft::testing::StreamKind;
-using pictoraft::testing::TempFolder;
-using pictoraft::testing::writeBytes;
+using pictoraft::test_support::makeJpegStream;
+using pictoraft::test_support::rampBitmap;
+using pictoraft::test_support::readBytes;
+using pictoraft::test_support::StreamKind;
+using pictoraft::test_support::TempFolder;
+using pictoraft::test_support::writeBytes;
 
 struct Run {
     int status;
