@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD_PRESETS := linux linux-asan win64 win32
 TEST_PRESETS := linux linux-asan win64
 
-.PHONY: all bootstrap build test run screenshot clean $(addprefix build-,$(BUILD_PRESETS))
+.PHONY: all bootstrap build test check-format run screenshot clean $(addprefix build-,$(BUILD_PRESETS))
 
 all: build
 
@@ -19,7 +19,10 @@ build: $(addprefix build-,$(BUILD_PRESETS))
 
 # Every preset is built (win32 only builds: this kernel cannot run 32-bit code),
 # then every test level runs: native, native with sanitizers, Windows under Wine.
-test: build
+check-format: bootstrap
+	scripts/check-format
+
+test: check-format build
 	@set -e; for preset in $(TEST_PRESETS); do \
 	  echo "=== tests: $$preset ==="; \
 	  ctest --preset $$preset; \

@@ -51,7 +51,9 @@ std::vector<HWND> TopLevelWindows(DWORD processId) {
     return search.windows;
 }
 
-HWND FindControl(HWND parent, int id) { return ::GetDlgItem(parent, id); }
+HWND FindControl(HWND parent, int id) {
+    return ::GetDlgItem(parent, id);
+}
 
 HWND FindControl(HWND parent, const std::wstring& className, const std::wstring& text) {
     ChildSearch search{className, text};
@@ -83,9 +85,15 @@ std::wstring ClassName(HWND window) {
     return std::wstring(name, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-bool IsChecked(HWND button) { return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-bool IsEnabled(HWND window) { return ::IsWindowEnabled(window) != FALSE; }
-bool IsVisible(HWND window) { return ::IsWindowVisible(window) != FALSE; }
+bool IsChecked(HWND button) {
+    return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+bool IsEnabled(HWND window) {
+    return ::IsWindowEnabled(window) != FALSE;
+}
+bool IsVisible(HWND window) {
+    return ::IsWindowVisible(window) != FALSE;
+}
 
 SIZE ClientSize(HWND window) {
     RECT client{};
@@ -93,13 +101,15 @@ SIZE ClientSize(HWND window) {
     return SIZE{client.right - client.left, client.bottom - client.top};
 }
 
-void Click(HWND button) { ::PostMessageW(button, BM_CLICK, 0, 0); }
+void Click(HWND button) {
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 void TypeText(HWND edit, const std::wstring& text) {
     ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     // Controls tell their parent about typed text; WM_SETTEXT alone does not.
-    ::PostMessageW(::GetParent(edit), WM_COMMAND,
-                   MAKEWPARAM(::GetDlgCtrlID(edit), EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+    ::PostMessageW(::GetParent(edit), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(edit), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(edit));
 }
 
 void SendMenuCommand(HWND window, int commandId) {
@@ -127,7 +137,8 @@ void SelectEntries(HWND listBox, const std::vector<int>& indices) {
         (::GetWindowLongW(listBox, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
     if (multi) {
         ::SendMessageW(listBox, LB_SETSEL, FALSE, -1);
-        for (int index : indices) ::SendMessageW(listBox, LB_SETSEL, TRUE, index);
+        for (int index : indices)
+            ::SendMessageW(listBox, LB_SETSEL, TRUE, index);
     } else if (!indices.empty()) {
         ::SendMessageW(listBox, LB_SETCURSEL, indices.front(), 0);
     }

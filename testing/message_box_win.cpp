@@ -7,8 +7,7 @@ namespace {
 constexpr int kMessageTextId = 0xFFFF;
 } // namespace
 
-MessageBoxWindow WaitForMessageBox(DWORD processId, const std::wstring& caption,
-                                   Timeout timeout) {
+MessageBoxWindow WaitForMessageBox(DWORD processId, const std::wstring& caption, Timeout timeout) {
     MessageBoxWindow box;
     WaitFor(
         [&] {

@@ -21,8 +21,7 @@ Program Program::Start(const std::wstring& exe, const std::wstring& arguments) {
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &info))
-        throw std::runtime_error("cannot start program, error " +
-                                 std::to_string(::GetLastError()));
+        throw std::runtime_error("cannot start program, error " + std::to_string(::GetLastError()));
     win32::Handle thread(info.hThread);
     return Program(win32::Handle(info.hProcess), info.dwProcessId);
 }
@@ -59,8 +58,7 @@ void Program::Close() const {
 }
 
 long Program::WaitForExit(Timeout timeout) const {
-    if (::WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) !=
-        WAIT_OBJECT_0)
+    if (::WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
         return -1;
     DWORD code = 0;
     ::GetExitCodeProcess(process_.get(), &code);

@@ -41,7 +41,8 @@ public:
     long WaitForExit(Timeout timeout = kDefaultTimeout) const;
 
 private:
-    Program(win32::Handle process, DWORD processId) : process_(std::move(process)), processId_(processId) {}
+    Program(win32::Handle process, DWORD processId)
+        : process_(std::move(process)), processId_(processId) {}
     win32::Handle process_;
     DWORD processId_ = 0;
 };

@@ -18,8 +18,8 @@ std::optional<std::wstring> ReadVersionValue(const std::wstring& keyPath) {
     wchar_t buffer[64] = {};
     DWORD size = sizeof buffer - sizeof(wchar_t);
     DWORD type = 0;
-    if (::RegQueryValueExW(key.get(), kValueName, nullptr, &type,
-                           reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+    if (::RegQueryValueExW(key.get(), kValueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+                           &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
     return std::wstring(buffer);
@@ -27,8 +27,8 @@ std::optional<std::wstring> ReadVersionValue(const std::wstring& keyPath) {
 
 void WriteVersionValue(const std::wstring& keyPath, const std::optional<std::wstring>& value) {
     win32::RegistryKey key;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                          nullptr, key.put(), nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          key.put(), nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot open the Wine settings key");
     if (!value) {
         ::RegDeleteValueW(key.get(), kValueName);
@@ -42,8 +42,7 @@ void WriteVersionValue(const std::wstring& keyPath, const std::optional<std::wst
 
 } // namespace
 
-ScopedWindowsRelease::ScopedWindowsRelease(const std::wstring& exeName,
-                                           const std::wstring& release)
+ScopedWindowsRelease::ScopedWindowsRelease(const std::wstring& exeName, const std::wstring& release)
     : keyPath_(exeName.empty() ? L"Software\\Wine" : L"Software\\Wine\\AppDefaults\\" + exeName),
       previous_(ReadVersionValue(keyPath_)) {
     WriteVersionValue(keyPath_, release);

@@ -24,8 +24,7 @@ bool WaitPumping(HANDLE handle, DWORD timeoutMs) {
             if (elapsed >= timeoutMs) return false;
             remaining = timeoutMs - elapsed;
         }
-        const DWORD result =
-            ::MsgWaitForMultipleObjects(1, &handle, FALSE, remaining, QS_ALLINPUT);
+        const DWORD result = ::MsgWaitForMultipleObjects(1, &handle, FALSE, remaining, QS_ALLINPUT);
         if (result == WAIT_OBJECT_0) return true;
         if (result == WAIT_TIMEOUT) return false;
         if (result == WAIT_FAILED) return false;

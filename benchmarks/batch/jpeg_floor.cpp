@@ -30,13 +30,13 @@ struct ErrorJump {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jumpOnError(j_common_ptr info) {
+[[noreturn]] void JumpOnError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1);
 }
 
-void discardMessage(j_common_ptr) {}
+void DiscardMessage(j_common_ptr) {}
 
-std::string messageOf(j_common_ptr info) {
+std::string MessageOf(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX] = {};
     info->err->format_message(info, text);
     return text;
@@ -52,8 +52,8 @@ class Decoder {
 public:
     Decoder() {
         info.err = jpeg_std_error(&errors.base);
-        errors.base.error_exit = jumpOnError;
-        errors.base.output_message = discardMessage;
+        errors.base.error_exit = JumpOnError;
+        errors.base.output_message = DiscardMessage;
         jpeg_create_decompress(&info);
     }
     ~Decoder() { jpeg_destroy_decompress(&info); }
@@ -68,8 +68,8 @@ class Encoder {
 public:
     Encoder() {
         info.err = jpeg_std_error(&errors.base);
-        errors.base.error_exit = jumpOnError;
-        errors.base.output_message = discardMessage;
+        errors.base.error_exit = JumpOnError;
+        errors.base.output_message = DiscardMessage;
         jpeg_create_compress(&info);
     }
     ~Encoder() {
@@ -91,7 +91,7 @@ bool decode(const std::vector<std::uint8_t>& file, RgbImage& image, std::string&
     Decoder decoder;
     auto& info = decoder.info;
     if (setjmp(decoder.errors.jump) != 0) {
-        error = messageOf(reinterpret_cast<j_common_ptr>(&info));
+        error = MessageOf(reinterpret_cast<j_common_ptr>(&info));
         return false;
     }
     jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
@@ -113,7 +113,7 @@ bool decode(const std::vector<std::uint8_t>& file, RgbImage& image, std::string&
 bool encode(RgbImage& image, Encoder& encoder, std::string& error) {
     auto& info = encoder.info;
     if (setjmp(encoder.errors.jump) != 0) {
-        error = messageOf(reinterpret_cast<j_common_ptr>(&info));
+        error = MessageOf(reinterpret_cast<j_common_ptr>(&info));
         return false;
     }
     jpeg_mem_dest(&info, &encoder.stream, &encoder.streamSize);
@@ -132,15 +132,16 @@ bool encode(RgbImage& image, Encoder& encoder, std::string& error) {
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
 }
 
-bool writeFile(const std::filesystem::path& path, const unsigned char* data, unsigned long size) {
+bool WriteFile(const std::filesystem::path& path, const unsigned char* data, unsigned long size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     out.close();
@@ -155,8 +156,9 @@ struct Settings {
 };
 
 // The error text of one photo, or nothing when it went through.
-std::optional<std::string> processPhoto(const Settings& settings, const std::filesystem::path& source) {
-    const auto bytes = readFile(source);
+std::optional<std::string> ProcessPhoto(const Settings& settings,
+                                        const std::filesystem::path& source) {
+    const auto bytes = ReadFile(source);
     if (!bytes) return "cannot read the file";
     RgbImage image;
     std::string error;
@@ -166,18 +168,21 @@ std::optional<std::string> processPhoto(const Settings& settings, const std::fil
     if (!encode(image, encoder, error)) return "encoding failed: " + error;
     auto target = settings.outputFolder / source.filename();
     target.replace_extension(".jpg");
-    if (!writeFile(target, encoder.stream, encoder.streamSize)) return "cannot write " + target.string();
+    if (!WriteFile(target, encoder.stream, encoder.streamSize))
+        return "cannot write " + target.string();
     return std::nullopt;
 }
 
-std::optional<Settings> parseArguments(int argc, char** argv) {
+std::optional<Settings> ParseArguments(int argc, char** argv) {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--jobs" && i + 1 < argc) {
             const std::string text = argv[++i];
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), settings.jobs);
-            if (error != std::errc() || end != text.data() + text.size() || settings.jobs < 1 || settings.jobs > 256)
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), settings.jobs);
+            if (error != std::errc() || end != text.data() + text.size() || settings.jobs < 1 ||
+                settings.jobs > 256)
                 return std::nullopt;
         } else if (argument == "--out" && i + 1 < argc) {
             settings.outputFolder = argv[++i];
@@ -189,14 +194,15 @@ std::optional<Settings> parseArguments(int argc, char** argv) {
             settings.files.emplace_back(argument);
         }
     }
-    if (settings.files.empty() || (!settings.decodeOnly && settings.outputFolder.empty())) return std::nullopt;
+    if (settings.files.empty() || (!settings.decodeOnly && settings.outputFolder.empty()))
+        return std::nullopt;
     return settings;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto settings = parseArguments(argc, argv);
+    const auto settings = ParseArguments(argc, argv);
     if (!settings) {
         std::cerr << "usage: jpeg-floor [--jobs N] [--decode-only] [--out DIR] FILE...\n"
                      "  --out is needed unless --decode-only is given\n";
@@ -213,7 +219,7 @@ int main(int argc, char** argv) {
     auto worker = [&] {
         for (auto index = nextPhoto++; index < settings->files.size(); index = nextPhoto++) {
             const auto& source = settings->files[index];
-            if (const auto error = processPhoto(*settings, source)) {
+            if (const auto error = ProcessPhoto(*settings, source)) {
                 anyFailed = true;
                 const std::lock_guard lock(errorOutput);
                 std::cerr << "jpeg-floor: " << source.string() << ": " << *error << "\n";
@@ -222,7 +228,8 @@ int main(int argc, char** argv) {
     };
     {
         std::vector<std::jthread> workers;
-        for (unsigned i = 0; i < settings->jobs; ++i) workers.emplace_back(worker);
+        for (unsigned i = 0; i < settings->jobs; ++i)
+            workers.emplace_back(worker);
     }
     return anyFailed ? 1 : 0;
 }

@@ -8,10 +8,10 @@
 
 namespace pictoraft::benchmarks {
 
-inline Bitmap noisePicture(int width, int height) {
+inline Bitmap NoisePicture(int width, int height) {
     Bitmap bitmap(width, height);
     std::mt19937 random(1);
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = static_cast<std::uint8_t>(random() >> 24);
     return bitmap;
 }

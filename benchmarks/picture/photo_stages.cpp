@@ -25,26 +25,27 @@ namespace {
 constexpr int repeats = 5;
 constexpr int targetSize = 640;
 
-double bestMilliseconds(const std::function<void()>& stage) {
+double BestMilliseconds(const std::function<void()>& stage) {
     double best = 1e300;
     for (int run = 0; run < repeats; ++run) {
         const auto start = std::chrono::steady_clock::now();
         stage();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
     }
     return best;
 }
 
 // The decoder alone, rows into one reused band: what the streaming path cannot avoid.
-void decodeIntoBand(std::span<const std::uint8_t> stream) {
+void DecodeIntoBand(std::span<const std::uint8_t> stream) {
     JpegBandDecoder decoder(stream);
     Bitmap band(decoder.width(), ResampleStream::bandRows, decoder.format());
     std::vector<std::uint8_t*> rows;
     for (int r = 0; r < band.height(); ++r)
         rows.push_back(band.row(r));
-    while (decoder.rowsRead() < decoder.height())
-        decoder.readRows(rows);
+    while (decoder.RowsRead() < decoder.height())
+        decoder.ReadRows(rows);
     decoder.finish();
 }
 
@@ -53,39 +54,39 @@ struct Stages {
 };
 
 Stages measure(const std::filesystem::path& path) {
-    const auto engine = resample::fastestEngine();
+    const auto engine = resample::FastestEngine();
     const ResampleFilter& filter = resampleFilters[filterLanczos3];
     Stages s{};
     std::vector<std::uint8_t> bytes;
-    s.read = bestMilliseconds([&] { bytes = readWholeFile(path); });
-    const JpegHeader header = readJpegHeader(bytes);
-    const PictureSize size = planResize({header.width, header.height}, targetSize).size;
+    s.read = BestMilliseconds([&] { bytes = ReadWholeFile(path); });
+    const JpegHeader header = ReadJpegHeader(bytes);
+    const PictureSize size = PlanResize({header.width, header.height}, targetSize).size;
 
     Bitmap source;
-    s.decodeFull = bestMilliseconds([&] { source = decodeJpeg(bytes); });
-    source.toBgr24();
-    s.decodeBands = bestMilliseconds([&] { decodeIntoBand(bytes); });
+    s.decodeFull = BestMilliseconds([&] { source = DecodeJpeg(bytes); });
+    source.ToBgr24();
+    s.decodeBands = BestMilliseconds([&] { DecodeIntoBand(bytes); });
 
     Bitmap work(size.width, source.height());
     const resample::ContributionLists columns(filter, source.width(), size.width);
-    s.horizontal = bestMilliseconds(
-        [&] { resample::horizontalPass(engine, source, work, columns, 0, source.height()); });
+    s.horizontal = BestMilliseconds(
+        [&] { resample::HorizontalPass(engine, source, work, columns, 0, source.height()); });
     Bitmap resized(size.width, size.height);
     const resample::ContributionLists rows(filter, source.height(), size.height);
-    s.vertical = bestMilliseconds(
-        [&] { resample::verticalPass(engine, work, resized, rows, 0, size.height); });
+    s.vertical = BestMilliseconds(
+        [&] { resample::VerticalPass(engine, work, resized, rows, 0, size.height); });
 
-    s.streamed = bestMilliseconds(
-        [&] { resized = decodeJpegResampled(bytes, size.width, size.height, filterLanczos3); });
-    s.sharpen = bestMilliseconds([&] {
+    s.streamed = BestMilliseconds(
+        [&] { resized = DecodeJpegResampled(bytes, size.width, size.height, filterLanczos3); });
+    s.sharpen = BestMilliseconds([&] {
         Bitmap copy = resized;
         SharpenBitmap(copy, resizeSharpenAlpha);
     });
-    s.encode = bestMilliseconds([&] { encodeJpeg(resized, header.progressive); });
+    s.encode = BestMilliseconds([&] { EncodeJpeg(resized, header.progressive); });
     std::printf("%-40.40s %5.1fMP %-4s %6.1f %7.1f %7.1f %6.1f %6.1f %8.1f %6.1f %6.1f\n",
                 path.filename().string().c_str(), header.width * 1e-6 * header.height,
-                header.progressive ? "prog" : "base", s.read, s.decodeFull, s.decodeBands, s.horizontal,
-                s.vertical, s.streamed, s.sharpen, s.encode);
+                header.progressive ? "prog" : "base", s.read, s.decodeFull, s.decodeBands,
+                s.horizontal, s.vertical, s.streamed, s.sharpen, s.encode);
     return s;
 }
 
@@ -94,10 +95,11 @@ Stages measure(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
     using namespace pictoraft::benchmarks;
-    std::printf("milliseconds, best of %d; decode: full bitmap / into one band; streamed: decode + both passes\n",
+    std::printf("milliseconds, best of %d; decode: full bitmap / into one band; streamed: decode + "
+                "both passes\n",
                 repeats);
-    std::printf("%-40s %7s %-4s %6s %7s %7s %6s %6s %8s %6s %6s\n", "photo", "size", "", "read", "decode",
-                "bands", "horiz", "vert", "streamed", "sharp", "encode");
+    std::printf("%-40s %7s %-4s %6s %7s %7s %6s %6s %8s %6s %6s\n", "photo", "size", "", "read",
+                "decode", "bands", "horiz", "vert", "streamed", "sharp", "encode");
     Stages total{};
     for (int i = 1; i < argc; ++i) {
         const Stages s = measure(argv[i]);
@@ -110,8 +112,8 @@ int main(int argc, char** argv) {
         total.sharpen += s.sharpen;
         total.encode += s.encode;
     }
-    std::printf("%-40s %7s %-4s %6.1f %7.1f %7.1f %6.1f %6.1f %8.1f %6.1f %6.1f\n", "total", "", "", total.read,
-                total.decodeFull, total.decodeBands, total.horizontal, total.vertical, total.streamed,
-                total.sharpen, total.encode);
+    std::printf("%-40s %7s %-4s %6.1f %7.1f %7.1f %6.1f %6.1f %8.1f %6.1f %6.1f\n", "total", "", "",
+                total.read, total.decodeFull, total.decodeBands, total.horizontal, total.vertical,
+                total.streamed, total.sharpen, total.encode);
     return 0;
 }

@@ -25,13 +25,13 @@ constexpr Case cases[] = {
     {"enlarge_2x", 640, 480, 1280, 960},
 };
 
-void resampleCase(benchmark::State& state, Case c, int filter, Engine engine) {
+void ResampleCase(benchmark::State& state, Case c, int filter, Engine engine) {
     static Bitmap source;
     if (source.width() != c.sourceWidth || source.height() != c.sourceHeight)
-        source = noisePicture(c.sourceWidth, c.sourceHeight);
+        source = NoisePicture(c.sourceWidth, c.sourceHeight);
     Bitmap destination(c.width, c.height);
     for (auto _ : state) {
-        resample::resampleWithEngine(engine, source, destination, filter);
+        resample::ResampleWithEngine(engine, source, destination, filter);
         benchmark::DoNotOptimize(destination.data());
     }
     state.counters["source_MP/s"] = benchmark::Counter(
@@ -39,17 +39,17 @@ void resampleCase(benchmark::State& state, Case c, int filter, Engine engine) {
         benchmark::Counter::kIsRate);
 }
 
-int registerAll() {
+int RegisterAll() {
     for (const Case& c : cases)
-        for (Engine engine : resample::availableEngines()) {
+        for (Engine engine : resample::AvailableEngines()) {
             // The scalar reference is slow; one filter per case is enough to compare.
             for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
                 if (engine == Engine::scalar && filter != filterLanczos3) continue;
-                if (filter == filterNone && engine != resample::fastestEngine()) continue;
+                if (filter == filterNone && engine != resample::FastestEngine()) continue;
                 const std::string name = std::string("Resample/") + c.name + "/" +
                                          std::string(resampleFilters[filter].name) + "/" +
-                                         resample::engineName(engine);
-                benchmark::RegisterBenchmark(name.c_str(), resampleCase, c, filter, engine)
+                                         resample::EngineName(engine);
+                benchmark::RegisterBenchmark(name.c_str(), ResampleCase, c, filter, engine)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }
@@ -57,7 +57,7 @@ int registerAll() {
     return 0;
 }
 
-const int registered = registerAll();
+const int registered = RegisterAll();
 
 } // namespace
 } // namespace pictoraft::benchmarks

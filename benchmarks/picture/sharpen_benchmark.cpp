@@ -10,7 +10,7 @@ namespace {
 void sharpen(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    Bitmap picture = noisePicture(width, height);
+    Bitmap picture = NoisePicture(width, height);
     for (auto _ : state) {
         SharpenBitmap(picture, 2.0f);
         benchmark::DoNotOptimize(picture.data());

@@ -16,7 +16,7 @@ namespace {
 
 // A photo-like picture: smooth colour fields with some grain, so the stream has a
 // realistic size and the decoder realistic work.
-const std::vector<std::uint8_t>& photoStream(bool progressive) {
+const std::vector<std::uint8_t>& PhotoStream(bool progressive) {
     static const auto make = [](bool asProgressive) {
         Bitmap picture(4000, 3000);
         std::mt19937 random(7);
@@ -28,33 +28,41 @@ const std::vector<std::uint8_t>& photoStream(bool progressive) {
                 pixel[1] = static_cast<std::uint8_t>((y / 12 + grain) & 0xFF);
                 pixel[2] = static_cast<std::uint8_t>(((x + y) / 28 + grain) & 0xFF);
             }
-        return encodeJpeg(picture, asProgressive);
+        return EncodeJpeg(picture, asProgressive);
     };
     static const std::vector<std::uint8_t> baseline = make(false);
     static const std::vector<std::uint8_t> progressiveStream = make(true);
     return progressive ? progressiveStream : baseline;
 }
 
-void decodeThenResample(benchmark::State& state) {
-    const auto& stream = photoStream(state.range(0) != 0);
+void DecodeThenResample(benchmark::State& state) {
+    const auto& stream = PhotoStream(state.range(0) != 0);
     for (auto _ : state) {
-        Bitmap source = decodeJpeg(stream);
+        Bitmap source = DecodeJpeg(stream);
         Bitmap destination(640, 480);
         ResampleBitmap(source, destination, filterLanczos3);
         benchmark::DoNotOptimize(destination.data());
     }
 }
 
-void decodeResampledInBands(benchmark::State& state) {
-    const auto& stream = photoStream(state.range(0) != 0);
+void DecodeResampledInBands(benchmark::State& state) {
+    const auto& stream = PhotoStream(state.range(0) != 0);
     for (auto _ : state) {
-        Bitmap destination = decodeJpegResampled(stream, 640, 480, filterLanczos3);
+        Bitmap destination = DecodeJpegResampled(stream, 640, 480, filterLanczos3);
         benchmark::DoNotOptimize(destination.data());
     }
 }
 
-BENCHMARK(decodeThenResample)->ArgName("progressive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeResampledInBands)->ArgName("progressive")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeThenResample)
+    ->ArgName("progressive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeResampledInBands)
+    ->ArgName("progressive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pictoraft::benchmarks

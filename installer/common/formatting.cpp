@@ -60,7 +60,8 @@ std::string RemainingTimeTextAt(std::int64_t nowSeconds, std::int64_t startSecon
     const auto seconds = static_cast<int>(std::fmod(remaining, 60.0));
 
     std::string text;
-    if (hours != 0) text += std::to_string(hours) + " " + (hours == 1 ? words.hour : words.hours) + " ";
+    if (hours != 0)
+        text += std::to_string(hours) + " " + (hours == 1 ? words.hour : words.hours) + " ";
     if (minutes != 0)
         text += std::to_string(minutes) + " " + (minutes == 1 ? words.minute : words.minutes) + " ";
     text += std::to_string(seconds) + " " + (seconds == 1 ? words.second : words.seconds);

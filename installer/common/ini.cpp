@@ -69,8 +69,12 @@ std::vector<IniPair> IniSection(std::string_view section) {
     return pairs;
 }
 
-void IniClear() { EntryList().clear(); }
+void IniClear() {
+    EntryList().clear();
+}
 
-const std::vector<IniEntry>& IniEntries() { return EntryList(); }
+const std::vector<IniEntry>& IniEntries() {
+    return EntryList();
+}
 
 } // namespace installer

@@ -33,6 +33,8 @@ PathSystem& CurrentPathSystem() {
     return system ? *system : unknown;
 }
 
-void UsePathSystem(PathSystem* system) { InstalledSystem() = system; }
+void UsePathSystem(PathSystem* system) {
+    InstalledSystem() = system;
+}
 
 } // namespace installer

@@ -26,12 +26,16 @@ bool KnowsFolders(int c) {
     case code::WindowsXP:
     case code::WindowsServer2003:
     case code::WindowsNT6Workstation:
-    case code::WindowsNT6Server: return true;
-    default: return false;
+    case code::WindowsNT6Server:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool IsWin9x(int c) { return c == code::Windows98 || c == code::WindowsMe; }
+bool IsWin9x(int c) {
+    return c == code::Windows98 || c == code::WindowsMe;
+}
 
 std::string FolderPart(std::string_view path) {
     const auto slash = path.find_last_of("\\/");
@@ -63,14 +67,16 @@ public:
     }
 
     std::string RootPartition() {
-        const std::string folder = Special(code_ == code::Windows2000 ? SpecialFolder::Windows
-                                                                     : SpecialFolder::DesktopDirectory);
+        const std::string folder = Special(
+            code_ == code::Windows2000 ? SpecialFolder::Windows : SpecialFolder::DesktopDirectory);
         return folder.substr(0, 3);
     }
 
     std::string Windows() { return system_.EnvironmentValue("windir"); }
 
-    std::string System() { return Under(Windows(), IsWin9x(code_) ? "\\system\\" : "\\system32\\"); }
+    std::string System() {
+        return Under(Windows(), IsWin9x(code_) ? "\\system\\" : "\\system32\\");
+    }
 
     std::string UserData() {
         if (code_ == code::WindowsNT4) return Under(Windows(), "\\UserData\\");
@@ -105,7 +111,8 @@ public:
     }
 
     std::string QuickLaunch() {
-        return Under(Special(SpecialFolder::AppData), "Microsoft\\Internet Explorer\\Quick Launch\\");
+        return Under(Special(SpecialFolder::AppData),
+                     "Microsoft\\Internet Explorer\\Quick Launch\\");
     }
     std::string StartPrograms() { return Special(SpecialFolder::Programs); }
     std::string Desktop() { return Special(SpecialFolder::DesktopDirectory); }

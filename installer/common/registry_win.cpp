@@ -40,12 +40,18 @@ std::string Utf16ToCodePage(const BYTE* data, DWORD bytes) {
 
 HKEY RegistryRootKey(RegistryRoot root) {
     switch (root) {
-    case RegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegistryRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RegistryRoot::Users: return HKEY_USERS;
-    case RegistryRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
-    case RegistryRoot::DynData: return HKEY_DYN_DATA;
+    case RegistryRoot::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case RegistryRoot::CurrentUser:
+        return HKEY_CURRENT_USER;
+    case RegistryRoot::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RegistryRoot::Users:
+        return HKEY_USERS;
+    case RegistryRoot::CurrentConfig:
+        return HKEY_CURRENT_CONFIG;
+    case RegistryRoot::DynData:
+        return HKEY_DYN_DATA;
     }
     return nullptr;
 }
@@ -76,7 +82,8 @@ std::string RegistryReadText(HKEY root, std::string_view key, std::string_view v
     case REG_SZ:
     case REG_EXPAND_SZ:
         return ExpandEnvironment(reinterpret_cast<const char*>(buffer.data()));
-    case REG_BINARY: return Utf16ToCodePage(buffer.data(), size);
+    case REG_BINARY:
+        return Utf16ToCodePage(buffer.data(), size);
     case REG_DWORD: {
         DWORD number = 0;
         DWORD numberSize = sizeof number;
@@ -85,7 +92,8 @@ std::string RegistryReadText(HKEY root, std::string_view key, std::string_view v
             return "0";
         return std::to_string(static_cast<std::int32_t>(number));
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -93,7 +101,8 @@ bool RegistryValueExists(HKEY root, std::string_view key, std::string_view value
     if (root == nullptr) return false;
     win32::RegistryKey opened;
     const std::string path = WithoutLeadingBackslash(key);
-    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS) return false;
+    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS)
+        return false;
     const std::string name(valueName);
     return ::RegQueryValueExA(opened.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
            ERROR_SUCCESS;

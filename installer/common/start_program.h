@@ -8,8 +8,8 @@
 namespace installer {
 
 enum class StartMode : int {
-    NewProcess = 0,    // the path is the program; parameters go on its command line
-    ShellOpen = 1,     // the path is opened with the shell's default action
+    NewProcess = 0, // the path is the program; parameters go on its command line
+    ShellOpen = 1,  // the path is opened with the shell's default action
 };
 
 // Starts `path` with its own folder as working folder, hidden when `hidden` is 1.

@@ -40,9 +40,9 @@ win32::Handle CreateNewProcess(const std::string& path, const std::string& param
     startup.dwFlags |= STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(show);
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(path.c_str(), commandLine.empty() ? nullptr : commandLine.data(),
-                          nullptr, nullptr, TRUE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+    if (!::CreateProcessA(path.c_str(), commandLine.empty() ? nullptr : commandLine.data(), nullptr,
+                          nullptr, TRUE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                          &startup, &process))
         return {};
     win32::Handle thread(process.hThread);
     return win32::Handle(process.hProcess);

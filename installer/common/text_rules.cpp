@@ -23,9 +23,13 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string LowerTrimmed(std::string_view text) { return LowerCaseText(TrimSpaces(text)); }
+std::string LowerTrimmed(std::string_view text) {
+    return LowerCaseText(TrimSpaces(text));
+}
 
-bool SameText(std::string_view a, std::string_view b) { return LowerTrimmed(a) == LowerTrimmed(b); }
+bool SameText(std::string_view a, std::string_view b) {
+    return LowerTrimmed(a) == LowerTrimmed(b);
+}
 
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from) {
     if (needle.empty() || from > text.size()) return std::string_view::npos;

@@ -28,9 +28,15 @@ int SystemVersionCode() {
     if (!::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return version_code::Later;
     OsVersion version;
     switch (info.dwPlatformId) {
-    case VER_PLATFORM_WIN32_WINDOWS: version.platform = OsVersion::Platform::Windows9x; break;
-    case VER_PLATFORM_WIN32_NT: version.platform = OsVersion::Platform::WindowsNT; break;
-    default: version.platform = OsVersion::Platform::Other; break;
+    case VER_PLATFORM_WIN32_WINDOWS:
+        version.platform = OsVersion::Platform::Windows9x;
+        break;
+    case VER_PLATFORM_WIN32_NT:
+        version.platform = OsVersion::Platform::WindowsNT;
+        break;
+    default:
+        version.platform = OsVersion::Platform::Other;
+        break;
     }
     version.major = info.dwMajorVersion;
     version.minor = info.dwMinorVersion;

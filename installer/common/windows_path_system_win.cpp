@@ -21,14 +21,22 @@ using ItemList = std::unique_ptr<ITEMIDLIST, ItemListDeleter>;
 
 int FolderIdentifier(SpecialFolder folder) {
     switch (folder) {
-    case SpecialFolder::ProgramFiles: return CSIDL_PROGRAM_FILES;
-    case SpecialFolder::Windows: return CSIDL_WINDOWS;
-    case SpecialFolder::DesktopDirectory: return CSIDL_DESKTOPDIRECTORY;
-    case SpecialFolder::AppData: return CSIDL_APPDATA;
-    case SpecialFolder::Programs: return CSIDL_PROGRAMS;
-    case SpecialFolder::StartMenu: return CSIDL_STARTMENU;
-    case SpecialFolder::Personal: return CSIDL_PERSONAL;
-    case SpecialFolder::Profile: return CSIDL_PROFILE;
+    case SpecialFolder::ProgramFiles:
+        return CSIDL_PROGRAM_FILES;
+    case SpecialFolder::Windows:
+        return CSIDL_WINDOWS;
+    case SpecialFolder::DesktopDirectory:
+        return CSIDL_DESKTOPDIRECTORY;
+    case SpecialFolder::AppData:
+        return CSIDL_APPDATA;
+    case SpecialFolder::Programs:
+        return CSIDL_PROGRAMS;
+    case SpecialFolder::StartMenu:
+        return CSIDL_STARTMENU;
+    case SpecialFolder::Personal:
+        return CSIDL_PERSONAL;
+    case SpecialFolder::Profile:
+        return CSIDL_PROFILE;
     }
     return -1;
 }

@@ -77,7 +77,8 @@ int ReportProgress(const std::string& text, float percent) {
 // Creates every folder of target's folder part from left to right; false when the
 // callback asked to stop.
 bool CreateFoldersOf(const std::string& target) {
-    for (std::size_t at = target.find('\\'); at != std::string::npos; at = target.find('\\', at + 1)) {
+    for (std::size_t at = target.find('\\'); at != std::string::npos;
+         at = target.find('\\', at + 1)) {
         if (at == 0) continue;
         const std::string folder = target.substr(0, at + 1);
         if (CreateOneFolder(target.substr(0, at)) != FolderCreation::Created) continue;
@@ -102,9 +103,13 @@ int ArchiveOpen(const std::string& path) {
     return 1;
 }
 
-void ArchiveClose() { openArchive.zip.reset(); }
+void ArchiveClose() {
+    openArchive.zip.reset();
+}
 
-bool ArchiveIsOpen() { return bool(openArchive.zip); }
+bool ArchiveIsOpen() {
+    return bool(openArchive.zip);
+}
 
 int ArchiveFirst() {
     return openArchive.zip && unzGoToFirstFile(openArchive.zip.get()) == UNZ_OK ? 1 : 0;
@@ -119,7 +124,8 @@ int ArchiveMemberInfo(ArchiveMemberInformation& info) {
     if (!openArchive.zip) return 0;
     unz_file_info64 raw{};
     char name[1024];
-    if (unzGetCurrentFileInfo64(openArchive.zip.get(), &raw, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(openArchive.zip.get(), &raw, name, sizeof name, nullptr, 0, nullptr,
+                                0) != UNZ_OK)
         return 0;
     // Names longer than the buffer come back cut; refuse them rather than use a wrong name.
     if (raw.size_filename >= sizeof name) return 0;
@@ -139,7 +145,8 @@ int ArchiveReadMember(char* buffer, std::uint32_t size) {
     if (!member.IsOpen()) return ArchiveFailed;
     std::uint32_t done = 0;
     while (done < size) {
-        const std::size_t read = member.Read(buffer + done, std::min<std::size_t>(size - done, ChunkSize * 64));
+        const std::size_t read =
+            member.Read(buffer + done, std::min<std::size_t>(size - done, ChunkSize * 64));
         if (read == 0) return ArchiveFailed;
         done += std::uint32_t(read);
     }
@@ -192,10 +199,13 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
     file.SetModifiedTime(info.dosDateTime);
     file.Close();
     ApplyMemberAttributes(target, info.externalAttributes);
-    return std::uint32_t(crc) == info.crc32 && written == info.unpackedSize ? ArchiveOk : ArchiveCrcMismatch;
+    return std::uint32_t(crc) == info.crc32 && written == info.unpackedSize ? ArchiveOk
+                                                                            : ArchiveCrcMismatch;
 }
 
-void ArchiveSetProgress(ArchiveProgress callback) { openArchive.progress = std::move(callback); }
+void ArchiveSetProgress(ArchiveProgress callback) {
+    openArchive.progress = std::move(callback);
+}
 
 int ArchiveCountMembers(const std::string& path) {
     UnzipHandle zip = OpenUnzip(path);
@@ -208,9 +218,11 @@ std::int64_t ArchiveTotalSize(const std::string& path) {
     UnzipHandle zip = OpenUnzip(path);
     if (!zip) return -1;
     std::int64_t total = 0;
-    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
+    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK;
+         status = unzGoToNextFile(zip.get())) {
         unz_file_info64 raw{};
-        if (unzGetCurrentFileInfo64(zip.get(), &raw, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return -1;
+        if (unzGetCurrentFileInfo64(zip.get(), &raw, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return -1;
         total += std::int64_t(raw.uncompressed_size);
     }
     return total;
@@ -219,7 +231,8 @@ std::int64_t ArchiveTotalSize(const std::string& path) {
 bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info) {
     if (info.packedSize > openArchive.fileSize) return false;
     if (info.compressionMethod == 0) return info.unpackedSize == info.packedSize;
-    return std::uint64_t(info.unpackedSize) <= std::uint64_t(info.packedSize) * MaximumDeflateRatio + 1024;
+    return std::uint64_t(info.unpackedSize) <=
+           std::uint64_t(info.packedSize) * MaximumDeflateRatio + 1024;
 }
 
 bool ArchiveMemberNameIsSafe(const std::string& name) {

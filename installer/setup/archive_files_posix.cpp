@@ -66,7 +66,9 @@ OutputFile OutputFile::CreateReplacing(const std::string& path) {
     return OutputFile(fd);
 }
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() {
+    Close();
+}
 OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -75,7 +77,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     }
     return *this;
 }
-OutputFile::operator bool() const { return handle_ >= 0; }
+OutputFile::operator bool() const {
+    return handle_ >= 0;
+}
 
 bool OutputFile::Write(const char* data, std::size_t size) {
     while (size > 0) {

@@ -8,7 +8,9 @@ namespace installer {
 
 namespace {
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 // Attribute bits SetFileAttributes accepts; Unix modes that other archivers keep in
 // the high word of the external attributes are not Windows attributes.
@@ -21,7 +23,8 @@ constexpr DWORD SettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HI
 
 FolderCreation CreateOneFolder(const std::string& path) {
     if (::CreateDirectoryA(path.c_str(), nullptr)) return FolderCreation::Created;
-    return ::GetLastError() == ERROR_ALREADY_EXISTS ? FolderCreation::Existed : FolderCreation::Failed;
+    return ::GetLastError() == ERROR_ALREADY_EXISTS ? FolderCreation::Existed
+                                                    : FolderCreation::Failed;
 }
 
 bool PathExists(const std::string& path) {
@@ -52,7 +55,9 @@ OutputFile OutputFile::CreateReplacing(const std::string& path) {
     return OutputFile(reinterpret_cast<std::intptr_t>(file));
 }
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() {
+    Close();
+}
 OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -61,13 +66,16 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     }
     return *this;
 }
-OutputFile::operator bool() const { return handle_ != -1; }
+OutputFile::operator bool() const {
+    return handle_ != -1;
+}
 
 bool OutputFile::Write(const char* data, std::size_t size) {
     while (size > 0) {
         DWORD written = 0;
         const DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
-        if (!::WriteFile(AsHandle(handle_), data, chunk, &written, nullptr) || written == 0) return false;
+        if (!::WriteFile(AsHandle(handle_), data, chunk, &written, nullptr) || written == 0)
+            return false;
         data += written;
         size -= written;
     }
@@ -76,7 +84,8 @@ bool OutputFile::Write(const char* data, std::size_t size) {
 
 void OutputFile::SetModifiedTime(std::uint32_t dosDateTime) {
     FILETIME local{}, utc{};
-    if (!::DosDateTimeToFileTime(WORD(dosDateTime >> 16), WORD(dosDateTime & 0xFFFF), &local)) return;
+    if (!::DosDateTimeToFileTime(WORD(dosDateTime >> 16), WORD(dosDateTime & 0xFFFF), &local))
+        return;
     if (!::LocalFileTimeToFileTime(&local, &utc)) return;
     ::SetFileTime(AsHandle(handle_), nullptr, nullptr, &utc);
 }

@@ -1,7 +1,7 @@
 #include "installer/setup/installer_data.h"
 
-#include "installer/setup/archive.h"
 #include "installer/common/ini.h"
+#include "installer/setup/archive.h"
 
 #include <new>
 
@@ -33,7 +33,9 @@ std::string FolderPart(const std::string& name) {
 }
 
 // A text member: its bytes up to the first zero byte.
-std::string TextOf(const std::string& bytes) { return std::string(bytes.c_str()); }
+std::string TextOf(const std::string& bytes) {
+    return std::string(bytes.c_str());
+}
 
 // Reads the current member whole. Sizes the archive cannot back are refused before
 // anything is allocated; false then, as for a failed allocation.
@@ -62,7 +64,9 @@ std::string LanguageName(const std::string& text) {
 
 } // namespace
 
-InstallerData& LoadedInstallerData() { return loadedData; }
+InstallerData& LoadedInstallerData() {
+    return loadedData;
+}
 
 bool IsInstallerDataFolderName(const std::string& element) {
     const std::string mark = "_$_";
@@ -78,7 +82,8 @@ bool IsInstallerDataFolderName(const std::string& element) {
     return (end == std::string::npos ? element.size() : end) - start == 7;
 }
 
-InstallerDataResult LoadInstallerData(const std::string& executablePath, const FreeSpaceProbe& freeSpace) {
+InstallerDataResult LoadInstallerData(const std::string& executablePath,
+                                      const FreeSpaceProbe& freeSpace) {
     InstallerData data;
     data.neededSpace = ArchiveTotalSize(executablePath);
     if (data.neededSpace == -1) return InstallerDataResult::NoValidData;
@@ -95,7 +100,8 @@ InstallerDataResult LoadInstallerData(const std::string& executablePath, const F
         const DataMember kind = ClassifyMember(info.name, data.dataFolderName);
         ++data.dataMemberCount;
         if (info.unpackedSize == 0) continue;
-        const bool isLanguage = kind == DataMember::Other && FolderPart(info.name) == data.dataFolderName + "\\Languages\\";
+        const bool isLanguage = kind == DataMember::Other &&
+                                FolderPart(info.name) == data.dataFolderName + "\\Languages\\";
         if (kind == DataMember::Other && !isLanguage) continue;
 
         std::string bytes;
@@ -135,10 +141,13 @@ InstallerDataResult LoadInstallerData(const std::string& executablePath, const F
 
 const char* InstallerDataMessage(InstallerDataResult result) {
     switch (result) {
-    case InstallerDataResult::Loaded: return "";
-    case InstallerDataResult::NoValidData: return "This installer doesn't contain valid data.";
+    case InstallerDataResult::Loaded:
+        return "";
+    case InstallerDataResult::NoValidData:
+        return "This installer doesn't contain valid data.";
     case InstallerDataResult::NotEnoughSpace:
-        return "You do not have enough free space to install this program. Please free some space and try again.";
+        return "You do not have enough free space to install this program. Please free some space "
+               "and try again.";
     case InstallerDataResult::Corrupted:
         return "This installer is corrupted. Please obtain another copy and retry installation.";
     case InstallerDataResult::NoLanguageFiles:

@@ -7,8 +7,10 @@ namespace installer {
 namespace {
 
 std::uint32_t Little32(const std::string& bytes, std::size_t at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+    return std::uint32_t(std::uint8_t(bytes[at])) |
+           std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
 }
 
 std::uint16_t Little16(const std::string& bytes, std::size_t at) {
@@ -35,7 +37,8 @@ std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::str
     const std::uint32_t headerSize = Little32(bytes, 14);
     if (headerSize != CoreHeaderSize && headerSize < InfoHeaderSize)
         return Refuse(problem, "unknown bitmap header");
-    if (FileHeaderSize + headerSize > bytes.size()) return Refuse(problem, "bitmap header is cut off");
+    if (FileHeaderSize + headerSize > bytes.size())
+        return Refuse(problem, "bitmap header is cut off");
 
     std::int64_t width = 0, height = 0;
     std::uint16_t planes = 0, bits = 0;
@@ -53,7 +56,8 @@ std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::str
         compression = Little32(bytes, 30);
     }
     height = std::llabs(height);
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return Refuse(problem, "bad bitmap size");
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
+        return Refuse(problem, "bad bitmap size");
     if (planes != 1) return Refuse(problem, "bad bitmap plane count");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return Refuse(problem, "unsupported bits per pixel");
@@ -61,7 +65,8 @@ std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::str
         return Refuse(problem, "compressed bitmaps are not supported");
 
     const std::int64_t stride = ((width * bits + 31) / 32) * 4;
-    if (pixelOffset < FileHeaderSize + headerSize || std::int64_t(pixelOffset) + stride * height > std::int64_t(bytes.size()))
+    if (pixelOffset < FileHeaderSize + headerSize ||
+        std::int64_t(pixelOffset) + stride * height > std::int64_t(bytes.size()))
         return Refuse(problem, "bitmap pixel data is cut off");
 
     return BitmapPicture{int(width), int(height), bits, bytes};

@@ -17,6 +17,7 @@ struct BitmapPicture {
 
 // The picture when the bytes are a bitmap file whose pixel data is all there;
 // otherwise nothing, with the reason in *problem when asked for.
-std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::string* problem = nullptr);
+std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes,
+                                              std::string* problem = nullptr);
 
 } // namespace installer

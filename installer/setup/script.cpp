@@ -22,7 +22,9 @@ std::string Field(std::string_view value, char separator, int n) {
 void ReadKey(const ScriptKey& key, ScriptSettings& settings) {
     const std::string text = IniRead(key.section, key.key);
     switch (key.kind) {
-    case ScriptKey::Kind::Text: settings.*std::get<std::string ScriptSettings::*>(key.field) = text; break;
+    case ScriptKey::Kind::Text:
+        settings.*std::get<std::string ScriptSettings::*>(key.field) = text;
+        break;
     case ScriptKey::Kind::Expanded:
         settings.*std::get<std::string ScriptSettings::*>(key.field) = ExpandPathVariables(text);
         break;

@@ -61,8 +61,8 @@ struct ScriptSettings {
     std::string owWebsiteAddress;
 
     // [UninstallerSettings]
-    bool createUninstaller = false, createAddRemoveEntry = false,
-         useClassicUninstallerIcon = false, useCustomUninstallerIcon = false;
+    bool createUninstaller = false, createAddRemoveEntry = false, useClassicUninstallerIcon = false,
+         useCustomUninstallerIcon = false;
     std::string customUninstallerIconPath; // expanded
     std::int32_t customUninstallerIconIndex = 0;
     bool uninstRestartPC = false;
@@ -73,7 +73,7 @@ inline constexpr char kFieldSeparator = '\x01';
 inline constexpr char kFlagsSeparator = '\x02';
 
 struct ProgramToClose {
-    std::string title; // expanded
+    std::string title;          // expanded
     std::int32_t matchMode = 0; // 0 whole title equals, 1 title contains
     std::int32_t identifier = 0;
 };

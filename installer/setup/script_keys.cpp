@@ -109,6 +109,8 @@ const std::array kKeys = {
 
 } // namespace
 
-std::span<const ScriptKey> ScriptKeys() { return kKeys; }
+std::span<const ScriptKey> ScriptKeys() {
+    return kKeys;
+}
 
 } // namespace installer

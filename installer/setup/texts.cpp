@@ -21,9 +21,13 @@ std::string InstallerText(int n) {
     return texts[static_cast<std::size_t>(n - 1)];
 }
 
-int InstallerTextCount() { return static_cast<int>(Texts().installer.size()); }
+int InstallerTextCount() {
+    return static_cast<int>(Texts().installer.size());
+}
 
-const std::vector<std::string>& UninstallerTexts() { return Texts().uninstaller; }
+const std::vector<std::string>& UninstallerTexts() {
+    return Texts().uninstaller;
+}
 
 void SetLanguageTexts(std::vector<std::string> installerTexts,
                       std::vector<std::string> uninstallerTexts) {

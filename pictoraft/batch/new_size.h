@@ -8,7 +8,7 @@ namespace pictoraft {
 // number * numerator / denominator through a 64-bit intermediate, rounded to the
 // nearest integer with halves away from zero, as Windows' MulDiv. Like it, returns -1
 // when the denominator is 0 or the result does not fit in an int.
-int mulDiv(int number, int numerator, int denominator);
+int MulDiv(int number, int numerator, int denominator);
 
 struct PictureSize {
     int width = 0;
@@ -31,6 +31,6 @@ public:
 
 // targetSize is the longer side of the result; 0 means no resize. Raises ResizeError
 // rather than planning a result without pixels.
-ResizePlan planResize(PictureSize source, int targetSize);
+ResizePlan PlanResize(PictureSize source, int targetSize);
 
 } // namespace pictoraft

@@ -4,7 +4,8 @@
 
 namespace pictoraft {
 
-void resizePictureFile(const std::filesystem::path& source, const std::filesystem::path& destination, int targetSize,
+void ResizePictureFile(const std::filesystem::path& source,
+                       const std::filesystem::path& destination, int targetSize,
                        const ResizeStep& step) {
     auto picture = JpegPicture::load(source);
     if (targetSize == 0) {
@@ -12,8 +13,8 @@ void resizePictureFile(const std::filesystem::path& source, const std::filesyste
         return;
     }
     Bitmap decoded;
-    picture.copyToBitmap(decoded);
-    const auto plan = planResize({decoded.width(), decoded.height()}, targetSize);
+    picture.CopyToBitmap(decoded);
+    const auto plan = PlanResize({decoded.width(), decoded.height()}, targetSize);
     if (!plan.resize) {
         picture.save(destination);
         return;
@@ -22,7 +23,7 @@ void resizePictureFile(const std::filesystem::path& source, const std::filesyste
     // A step that returns the wrong size must not write an odd picture.
     if (resized.width() != plan.size.width || resized.height() != plan.size.height)
         throw ResizeError("The resize step returned a picture of the wrong size");
-    picture.givePixels(resized);
+    picture.GivePixels(resized);
     picture.save(destination);
 }
 

@@ -17,7 +17,8 @@ using ResizeStep = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
 // path): a byte copy when targetSize is 0 or the picture already fits, otherwise the
 // result of `step` re-encoded (a progressive source stays progressive). Any failure
 // raises, and then nothing has been written.
-void resizePictureFile(const std::filesystem::path& source, const std::filesystem::path& destination, int targetSize,
+void ResizePictureFile(const std::filesystem::path& source,
+                       const std::filesystem::path& destination, int targetSize,
                        const ResizeStep& step);
 
 } // namespace pictoraft

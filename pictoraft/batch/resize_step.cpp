@@ -5,7 +5,7 @@
 
 namespace pictoraft {
 
-Bitmap resizeStep(Bitmap& decoded, PictureSize size, int filterIndex, bool sharpen) {
+Bitmap ResizeStep(Bitmap& decoded, PictureSize size, int filterIndex, bool sharpen) {
     Bitmap resized(size.width, size.height);
     ResampleBitmap(decoded, resized, filterIndex);
     if (sharpen) SharpenBitmap(resized, resizeSharpenAlpha);

@@ -12,6 +12,6 @@ inline constexpr float resizeSharpenAlpha = 2.0f;
 // Resamples `decoded` into a new 24-bit bitmap of `size` with the filter table's row
 // `filterIndex` (0 is the plain stretch), then sharpens it when asked. Raises when the
 // resampler or the sharpen check refuses (e.g. a result under 3 pixels with sharpening).
-Bitmap resizeStep(Bitmap& decoded, PictureSize size, int filterIndex, bool sharpen);
+Bitmap ResizeStep(Bitmap& decoded, PictureSize size, int filterIndex, bool sharpen);
 
 } // namespace pictoraft

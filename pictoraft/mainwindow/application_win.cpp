@@ -19,12 +19,11 @@ TApplication::TApplication(HINSTANCE instance) {
         !::RegisterClassExW(&windowClass))
         throw std::runtime_error("cannot register the application window class");
     // Zero-sized at the screen's centre: it exists for its task bar button only.
-    HWND window = ::CreateWindowExW(0, kWindowClass, kApplicationTitle,
-                                    WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
-                                        WS_MINIMIZEBOX,
-                                    ::GetSystemMetrics(SM_CXSCREEN) / 2,
-                                    ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
-                                    instance, this);
+    HWND window =
+        ::CreateWindowExW(0, kWindowClass, kApplicationTitle,
+                          WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                          ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2,
+                          0, 0, nullptr, nullptr, instance, this);
     if (!window) throw std::runtime_error("cannot create the application window");
     window_.reset(window);
 }
@@ -34,10 +33,11 @@ void TApplication::Show() {
                    SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-void TApplication::Minimize() { ::ShowWindow(window_.get(), SW_MINIMIZE); }
+void TApplication::Minimize() {
+    ::ShowWindow(window_.get(), SW_MINIMIZE);
+}
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         ::SetWindowLongPtrW(window, GWLP_USERDATA,

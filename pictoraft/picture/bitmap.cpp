@@ -7,7 +7,7 @@ namespace pictoraft {
 
 namespace {
 
-std::size_t checkedByteSize(int width, int height, int bytesPerPixel) {
+std::size_t CheckedByteSize(int width, int height, int bytesPerPixel) {
     if (width < 0 || height < 0)
         throw std::length_error("Invalid bitmap size " + std::to_string(width) + " x " +
                                 std::to_string(height));
@@ -24,11 +24,11 @@ std::size_t checkedByteSize(int width, int height, int bytesPerPixel) {
 
 Bitmap::Bitmap(int width, int height, PixelFormat format)
     : width_(width), height_(height), format_(format),
-      pixels_(checkedByteSize(width, height, format == PixelFormat::Bgr24 ? 3 : 1)) {}
+      pixels_(CheckedByteSize(width, height, format == PixelFormat::Bgr24 ? 3 : 1)) {}
 
-void Bitmap::toBgr24() {
+void Bitmap::ToBgr24() {
     if (format_ == PixelFormat::Bgr24) return;
-    std::vector<std::uint8_t> wide(checkedByteSize(width_, height_, 3));
+    std::vector<std::uint8_t> wide(CheckedByteSize(width_, height_, 3));
     for (std::size_t i = 0; i < pixels_.size(); ++i)
         wide[3 * i] = wide[3 * i + 1] = wide[3 * i + 2] = pixels_[i];
     pixels_ = std::move(wide);

@@ -21,9 +21,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     PixelFormat format() const { return format_; }
-    int bytesPerPixel() const { return format_ == PixelFormat::Bgr24 ? 3 : 1; }
+    int BytesPerPixel() const { return format_ == PixelFormat::Bgr24 ? 3 : 1; }
     // Rows are packed: a row holds width * bytesPerPixel bytes, no padding.
-    std::size_t stride() const { return static_cast<std::size_t>(width_) * bytesPerPixel(); }
+    std::size_t stride() const { return static_cast<std::size_t>(width_) * BytesPerPixel(); }
     bool empty() const { return width_ == 0 || height_ == 0; }
 
     std::uint8_t* row(int y) { return pixels_.data() + stride() * static_cast<std::size_t>(y); }
@@ -32,10 +32,10 @@ public:
     }
     std::uint8_t* data() { return pixels_.data(); }
     const std::uint8_t* data() const { return pixels_.data(); }
-    std::size_t byteSize() const { return pixels_.size(); }
+    std::size_t ByteSize() const { return pixels_.size(); }
 
     // "To 24-bit": gray levels become three equal channels; a 24-bit bitmap is unchanged.
-    void toBgr24();
+    void ToBgr24();
 
     bool operator==(const Bitmap&) const = default;
 

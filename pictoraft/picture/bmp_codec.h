@@ -11,12 +11,12 @@
 namespace pictoraft {
 
 // Raises PictureFormatError for anything but a consistent 24-bit uncompressed bitmap.
-Bitmap decodeBmp(std::span<const std::uint8_t> data);
+Bitmap DecodeBmp(std::span<const std::uint8_t> data);
 
 // Bottom-up rows padded to four bytes, 40-byte header; gray pixels become three equal channels.
-std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap);
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-Bitmap loadBmpFile(const std::filesystem::path& path);
-void saveBmpFile(const std::filesystem::path& path, const Bitmap& bitmap);
+Bitmap LoadBmpFile(const std::filesystem::path& path);
+void SaveBmpFile(const std::filesystem::path& path, const Bitmap& bitmap);
 
 } // namespace pictoraft

@@ -33,9 +33,11 @@ private:
     int fd_;
 };
 
-std::string systemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+    return std::strerror(error);
+}
 
-std::filesystem::path temporaryNameBeside(const std::filesystem::path& path) {
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     auto name = path.filename().string();
     name += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -44,12 +46,13 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path& path) {
 
 } // namespace
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) throw FileError(FileError::Kind::Open, path, systemReason(errno));
+    if (file.get() < 0) throw FileError(FileError::Kind::Open, path, SystemReason(errno));
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) throw FileError(FileError::Kind::Open, path, systemReason(errno));
-    if (S_ISDIR(info.st_mode)) throw FileError(FileError::Kind::Open, path, systemReason(EISDIR));
+    if (::fstat(file.get(), &info) != 0)
+        throw FileError(FileError::Kind::Open, path, SystemReason(errno));
+    if (S_ISDIR(info.st_mode)) throw FileError(FileError::Kind::Open, path, SystemReason(EISDIR));
     if (static_cast<unsigned long long>(info.st_size) > Bitmap::maxBytes)
         throw FileError(FileError::Kind::Open, path, "The file is too large.");
 
@@ -58,7 +61,7 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
     while (done < bytes.size()) {
         const auto got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError(FileError::Kind::Open, path, systemReason(errno));
+        if (got < 0) throw FileError(FileError::Kind::Open, path, SystemReason(errno));
         if (got == 0) break; // the file shrank while we read it
         done += static_cast<std::size_t>(got);
     }
@@ -66,19 +69,20 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const auto temporary = temporaryNameBeside(path);
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const auto temporary = TemporaryNameBeside(path);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.get() < 0) throw FileError(FileError::Kind::Create, path, systemReason(errno));
+    if (file.get() < 0) throw FileError(FileError::Kind::Create, path, SystemReason(errno));
 
     auto fail = [&](int error) {
         file.close();
         ::unlink(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, systemReason(error));
+        throw FileError(FileError::Kind::Create, path, SystemReason(error));
     };
     // A replaced file keeps its permissions.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 07777) != 0) fail(errno);
+    if (::stat(path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 07777) != 0)
+        fail(errno);
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -91,12 +95,12 @@ void writeFileReplacing(const std::filesystem::path& path, std::span<const std::
     if (file.close() != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, systemReason(error));
+        throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, systemReason(error));
+        throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
 }
 

@@ -14,24 +14,25 @@ namespace pictoraft {
 
 namespace {
 
-std::string systemReason(DWORD error) {
+std::string SystemReason(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0 || !text) return "System error " + std::to_string(error) + ".";
     std::wstring wide(text, length);
     ::LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
+        wide.pop_back();
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
-                          nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                          nullptr, nullptr);
     return utf8;
 }
 
-std::filesystem::path temporaryNameBeside(const std::filesystem::path& path) {
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     auto name = path.filename().wstring();
     name += L".tmp" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
@@ -40,12 +41,13 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path& path) {
 
 } // namespace
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
-    win32::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw FileError(FileError::Kind::Open, path, systemReason(::GetLastError()));
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    win32::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw FileError(FileError::Kind::Open, path, SystemReason(::GetLastError()));
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) throw FileError(FileError::Kind::Open, path, systemReason(::GetLastError()));
+    if (!::GetFileSizeEx(file.get(), &size))
+        throw FileError(FileError::Kind::Open, path, SystemReason(::GetLastError()));
     if (static_cast<unsigned long long>(size.QuadPart) > Bitmap::maxBytes)
         throw FileError(FileError::Kind::Open, path, "The file is too large.");
 
@@ -53,8 +55,9 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
-        if (!::ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-            throw FileError(FileError::Kind::Open, path, systemReason(::GetLastError()));
+        if (!::ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                        &got, nullptr))
+            throw FileError(FileError::Kind::Open, path, SystemReason(::GetLastError()));
         if (got == 0) break;
         done += got;
     }
@@ -62,34 +65,36 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const auto temporary = temporaryNameBeside(path);
-    win32::Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr));
-    if (!file) throw FileError(FileError::Kind::Create, path, systemReason(::GetLastError()));
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const auto temporary = TemporaryNameBeside(path);
+    win32::Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw FileError(FileError::Kind::Create, path, SystemReason(::GetLastError()));
 
     auto fail = [&](DWORD error) {
         ::CloseHandle(file.release());
         ::DeleteFileW(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, systemReason(error));
+        throw FileError(FileError::Kind::Create, path, SystemReason(error));
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD put = 0;
-        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr)) fail(::GetLastError());
+        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr))
+            fail(::GetLastError());
         done += put;
     }
     if (!::FlushFileBuffers(file.get())) fail(::GetLastError());
     if (!::CloseHandle(file.release())) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, systemReason(error));
+        throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
-    if (!::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, systemReason(error));
+        throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
 }
 

@@ -24,33 +24,33 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void jumpOnError(j_common_ptr info) {
+[[noreturn]] void JumpOnError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void handleMessage(j_common_ptr info, int level) {
+void HandleMessage(j_common_ptr info, int level) {
     // Data that ends early would otherwise be decoded with a gray lower part.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jumpOnError(info);
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JumpOnError(info);
 }
 
-void discardOutput(j_common_ptr) {}
+void DiscardOutput(j_common_ptr) {}
 
-JpegError errorFrom(const ErrorManager& errors, j_common_ptr info) {
+JpegError ErrorFrom(const ErrorManager& errors, j_common_ptr info) {
     char text[JMSG_LENGTH_MAX] = {};
     errors.base.format_message(info, text);
     return JpegError(errors.base.msg_code, text);
 }
 
 template <typename Step> void guarded(ErrorManager& errors, j_common_ptr info, Step&& step) {
-    if (setjmp(errors.jump) != 0) throw errorFrom(errors, info);
+    if (setjmp(errors.jump) != 0) throw ErrorFrom(errors, info);
     step();
 }
 
-void installErrorManager(ErrorManager& errors) {
+void InstallErrorManager(ErrorManager& errors) {
     jpeg_std_error(&errors.base);
-    errors.base.error_exit = jumpOnError;
-    errors.base.emit_message = handleMessage;
-    errors.base.output_message = discardOutput;
+    errors.base.error_exit = JumpOnError;
+    errors.base.emit_message = HandleMessage;
+    errors.base.output_message = DiscardOutput;
 }
 
 // Bounds libjpeg's own working memory (progressive coefficients, line buffers).
@@ -59,7 +59,7 @@ constexpr long maxLibraryMemory = 1L << 30;
 class Decompressor {
 public:
     Decompressor() {
-        installErrorManager(errors_);
+        InstallErrorManager(errors_);
         info_.err = &errors_.base;
         try {
             run([this] { jpeg_create_decompress(&info_); });
@@ -78,7 +78,7 @@ public:
     }
     jpeg_decompress_struct& info() { return info_; }
 
-    void readHeader(std::span<const std::uint8_t> stream) {
+    void ReadHeader(std::span<const std::uint8_t> stream) {
         run([&] {
             jpeg_mem_src(&info_, stream.data(), static_cast<unsigned long>(stream.size()));
             jpeg_read_header(&info_, TRUE);
@@ -93,7 +93,7 @@ private:
 class Compressor {
 public:
     Compressor() {
-        installErrorManager(errors_);
+        InstallErrorManager(errors_);
         info_.err = &errors_.base;
         try {
             run([this] { jpeg_create_compress(&info_); });
@@ -116,7 +116,7 @@ private:
     ErrorManager errors_{};
 };
 
-std::uint8_t cmykChannel(unsigned ink, unsigned black, bool adobeInverted) {
+std::uint8_t CmykChannel(unsigned ink, unsigned black, bool adobeInverted) {
     if (!adobeInverted) {
         ink = 255 - ink;
         black = 255 - black;
@@ -124,20 +124,20 @@ std::uint8_t cmykChannel(unsigned ink, unsigned black, bool adobeInverted) {
     return static_cast<std::uint8_t>((ink * black + 127) / 255);
 }
 
-void cmykToBgrRow(const std::uint8_t* line, int width, bool adobeInverted, std::uint8_t* out) {
+void CmykToBgrRow(const std::uint8_t* line, int width, bool adobeInverted, std::uint8_t* out) {
     for (int x = 0; x < width; ++x) {
         const auto* cmyk = &line[4 * static_cast<std::size_t>(x)];
-        out[3 * x + 0] = cmykChannel(cmyk[2], cmyk[3], adobeInverted);
-        out[3 * x + 1] = cmykChannel(cmyk[1], cmyk[3], adobeInverted);
-        out[3 * x + 2] = cmykChannel(cmyk[0], cmyk[3], adobeInverted);
+        out[3 * x + 0] = CmykChannel(cmyk[2], cmyk[3], adobeInverted);
+        out[3 * x + 1] = CmykChannel(cmyk[1], cmyk[3], adobeInverted);
+        out[3 * x + 2] = CmykChannel(cmyk[0], cmyk[3], adobeInverted);
     }
 }
 
 } // namespace
 
-JpegHeader readJpegHeader(std::span<const std::uint8_t> stream) {
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream) {
     Decompressor decoder;
-    decoder.readHeader(stream);
+    decoder.ReadHeader(stream);
     auto& info = decoder.info();
     return {static_cast<int>(info.image_width), static_cast<int>(info.image_height),
             jpeg_has_multiple_scans(&info) != 0, info.num_components};
@@ -153,7 +153,7 @@ struct JpegBandDecoder::State {
 
 JpegBandDecoder::JpegBandDecoder(std::span<const std::uint8_t> stream)
     : state_(std::make_unique<State>()) {
-    state_->decoder.readHeader(stream);
+    state_->decoder.ReadHeader(stream);
     auto& info = state_->decoder.info();
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -177,17 +177,23 @@ JpegBandDecoder::JpegBandDecoder(std::span<const std::uint8_t> stream)
 
 JpegBandDecoder::~JpegBandDecoder() = default;
 
-int JpegBandDecoder::width() const { return static_cast<int>(state_->decoder.info().image_width); }
+int JpegBandDecoder::width() const {
+    return static_cast<int>(state_->decoder.info().image_width);
+}
 
-int JpegBandDecoder::height() const { return static_cast<int>(state_->decoder.info().image_height); }
+int JpegBandDecoder::height() const {
+    return static_cast<int>(state_->decoder.info().image_height);
+}
 
-PixelFormat JpegBandDecoder::format() const { return state_->format; }
+PixelFormat JpegBandDecoder::format() const {
+    return state_->format;
+}
 
-int JpegBandDecoder::rowsRead() const {
+int JpegBandDecoder::RowsRead() const {
     return static_cast<int>(state_->decoder.info().output_scanline);
 }
 
-int JpegBandDecoder::readRows(std::span<std::uint8_t* const> rows) {
+int JpegBandDecoder::ReadRows(std::span<std::uint8_t* const> rows) {
     auto& decoder = state_->decoder;
     auto& info = decoder.info();
     if (!state_->started) {
@@ -203,8 +209,9 @@ int JpegBandDecoder::readRows(std::span<std::uint8_t* const> rows) {
         if (state_->cmyk) {
             JSAMPROW line = state_->cmykLine.data();
             decoder.run([&] { got = jpeg_read_scanlines(&info, &line, 1); });
-            if (got == 1) cmykToBgrRow(state_->cmykLine.data(), width(), info.saw_Adobe_marker != 0,
-                                       rows[static_cast<std::size_t>(done)]);
+            if (got == 1)
+                CmykToBgrRow(state_->cmykLine.data(), width(), info.saw_Adobe_marker != 0,
+                             rows[static_cast<std::size_t>(done)]);
         } else {
             JSAMPARRAY next = const_cast<JSAMPARRAY>(rows.data() + done);
             decoder.run([&] {
@@ -223,24 +230,24 @@ void JpegBandDecoder::finish() {
     decoder.run([&] { jpeg_finish_decompress(&decoder.info()); });
 }
 
-Bitmap decodeJpeg(std::span<const std::uint8_t> stream) {
+Bitmap DecodeJpeg(std::span<const std::uint8_t> stream) {
     JpegBandDecoder decoder(stream);
     // Refuses oversized pictures before libjpeg allocates its buffers.
     Bitmap bitmap(decoder.width(), decoder.height(), decoder.format());
     std::vector<std::uint8_t*> rows(static_cast<std::size_t>(bitmap.height()));
     for (int y = 0; y < bitmap.height(); ++y)
         rows[static_cast<std::size_t>(y)] = bitmap.row(y);
-    decoder.readRows(rows);
+    decoder.ReadRows(rows);
     decoder.finish();
     return bitmap;
 }
 
-std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, bool progressive) {
+std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive) {
     Bitmap gray24;
     const Bitmap* source = &bitmap;
     if (bitmap.format() != PixelFormat::Bgr24) {
         gray24 = bitmap;
-        gray24.toBgr24();
+        gray24.ToBgr24();
         source = &gray24;
     }
 

@@ -18,10 +18,10 @@ struct JpegHeader {
     int components = 0;
 };
 
-JpegHeader readJpegHeader(std::span<const std::uint8_t> stream);
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream);
 
-// decodeJpeg a few rows at a time, so that a caller can use each band while it is still
-// in the cache instead of keeping the whole picture. decodeJpeg itself reads this way.
+// DecodeJpeg a few rows at a time, so that a caller can use each band while it is still
+// in the cache instead of keeping the whole picture. DecodeJpeg itself reads this way.
 class JpegBandDecoder {
 public:
     // Reads the header; raises JpegError when the decoder refuses it.
@@ -34,13 +34,13 @@ public:
     int height() const;
     // Gray8 for grayscale streams, Bgr24 for all others (CMYK and YCCK converted).
     PixelFormat format() const;
-    int rowsRead() const;
+    int RowsRead() const;
 
     // Decodes the next rows, as many as there are pointers and rows left, each into
     // width() pixels of format(). Decoding starts with the first call, so a caller can
     // refuse the picture (or allocate for it) after the header and before libjpeg's own
     // buffers are made. Returns the number of rows written.
-    int readRows(std::span<std::uint8_t* const> rows);
+    int ReadRows(std::span<std::uint8_t* const> rows);
 
     // After the last row: reads the rest of the stream; raises what the decoder finds there.
     void finish();
@@ -54,10 +54,10 @@ private:
 // grayscale streams Gray8. CMYK and YCCK streams are converted to colour (Adobe's
 // inverted convention when the stream carries Adobe's marker). A stream that ends
 // early is refused rather than decoded with a gray lower part.
-Bitmap decodeJpeg(std::span<const std::uint8_t> stream);
+Bitmap DecodeJpeg(std::span<const std::uint8_t> stream);
 
 // A new JFIF stream at quality 90 with libjpeg's defaults, always three components;
 // simple progression when asked, otherwise single-scan baseline.
-std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, bool progressive);
+std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive);
 
 } // namespace pictoraft

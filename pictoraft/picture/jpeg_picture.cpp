@@ -4,42 +4,48 @@
 
 namespace pictoraft {
 
-JpegPicture JpegPicture::load(const std::filesystem::path& path) { return fromBytes(readWholeFile(path)); }
+JpegPicture JpegPicture::load(const std::filesystem::path& path) {
+    return FromBytes(ReadWholeFile(path));
+}
 
-JpegPicture JpegPicture::fromBytes(std::vector<std::uint8_t> bytes) {
+JpegPicture JpegPicture::FromBytes(std::vector<std::uint8_t> bytes) {
     JpegPicture picture;
-    picture.header_ = readJpegHeader(bytes);
+    picture.header_ = ReadJpegHeader(bytes);
     picture.progressive_ = picture.header_.progressive;
     picture.bytes_ = std::move(bytes);
     return picture;
 }
 
-int JpegPicture::width() const { return bitmap_ ? bitmap_->width() : header_.width; }
+int JpegPicture::width() const {
+    return bitmap_ ? bitmap_->width() : header_.width;
+}
 
-int JpegPicture::height() const { return bitmap_ ? bitmap_->height() : header_.height; }
+int JpegPicture::height() const {
+    return bitmap_ ? bitmap_->height() : header_.height;
+}
 
-void JpegPicture::copyToBitmap(Bitmap& bitmap) {
-    if (!bitmap_) bitmap_ = bytes_.empty() ? Bitmap() : decodeJpeg(bytes_);
+void JpegPicture::CopyToBitmap(Bitmap& bitmap) {
+    if (!bitmap_) bitmap_ = bytes_.empty() ? Bitmap() : DecodeJpeg(bytes_);
     bitmap = *bitmap_;
 }
 
-void JpegPicture::givePixels(const Bitmap& bitmap) {
+void JpegPicture::GivePixels(const Bitmap& bitmap) {
     bitmap_ = bitmap;
     bytes_.clear();
     bytes_.shrink_to_fit();
 }
 
-std::vector<std::uint8_t> JpegPicture::encodedBytes() const {
+std::vector<std::uint8_t> JpegPicture::EncodedBytes() const {
     if (!bytes_.empty()) return bytes_;
-    return encodeJpeg(bitmap_ ? *bitmap_ : Bitmap(), progressive_);
+    return EncodeJpeg(bitmap_ ? *bitmap_ : Bitmap(), progressive_);
 }
 
 void JpegPicture::save(const std::filesystem::path& path) const {
     if (!bytes_.empty()) {
-        writeFileReplacing(path, bytes_);
+        WriteFileReplacing(path, bytes_);
         return;
     }
-    writeFileReplacing(path, encodedBytes());
+    WriteFileReplacing(path, EncodedBytes());
 }
 
 } // namespace pictoraft

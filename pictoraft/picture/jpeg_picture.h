@@ -22,20 +22,20 @@ public:
     // Raises FileError when the file can't be read and JpegError when its header is not
     // a JPEG header; the file is never changed.
     static JpegPicture load(const std::filesystem::path& path);
-    static JpegPicture fromBytes(std::vector<std::uint8_t> bytes);
+    static JpegPicture FromBytes(std::vector<std::uint8_t> bytes);
 
     int width() const;
     int height() const;
     bool progressive() const { return progressive_; }
-    bool holdsFileBytes() const { return !bytes_.empty(); }
+    bool HoldsFileBytes() const { return !bytes_.empty(); }
     std::span<const std::uint8_t> fileBytes() const { return bytes_; }
 
     // Decodes on first demand (colour: Bgr24, gray: Gray8); `bitmap` becomes an independent copy.
-    void copyToBitmap(Bitmap& bitmap);
+    void CopyToBitmap(Bitmap& bitmap);
 
     // Drops the kept bytes and the old bitmap and keeps a copy of `bitmap`. The
     // progressive flag stays as it was.
-    void givePixels(const Bitmap& bitmap);
+    void GivePixels(const Bitmap& bitmap);
 
     // Writes the kept bytes unchanged or, once pixels were given, a new stream encoded
     // at quality 90 (progressive when the flag is set). Replaces the file only after
@@ -43,7 +43,7 @@ public:
     void save(const std::filesystem::path& path) const;
 
     // The bytes save() would write.
-    std::vector<std::uint8_t> encodedBytes() const;
+    std::vector<std::uint8_t> EncodedBytes() const;
 
 private:
     std::vector<std::uint8_t> bytes_;

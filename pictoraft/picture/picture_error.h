@@ -8,7 +8,7 @@
 namespace pictoraft {
 
 // A path as UTF-8 text, for messages.
-std::string displayPath(const std::filesystem::path& path);
+std::string DisplayPath(const std::filesystem::path& path);
 
 // "Cannot open file "<path>". <reason>" or "Cannot create file "<path>". <reason>".
 class FileError : public std::runtime_error {

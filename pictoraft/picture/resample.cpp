@@ -9,7 +9,7 @@ namespace pictoraft {
 
 namespace resample {
 
-void resampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int filterIndex) {
+void ResampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int filterIndex) {
     if (filterIndex < 0 || filterIndex >= resampleFilterCount)
         throw std::invalid_argument("Filter index out of range");
     if (source.width() < 1 || source.height() < 1)
@@ -21,7 +21,7 @@ void resampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int 
     const int width = destination.width(), height = destination.height();
 
     if (filter.kernel == nullptr) {
-        source.toBgr24();
+        source.ToBgr24();
         Bitmap stretched(width, height);
         stretch(source, stretched);
         destination = std::move(stretched);
@@ -30,24 +30,24 @@ void resampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int 
 
     // Both axes are checked before any work, so a failing call leaves the destination as
     // it was.
-    if (axisScale(sourceHeight, height) == 0.0f || axisScale(sourceWidth, width) == 0.0f)
+    if (AxisScale(sourceHeight, height) == 0.0f || AxisScale(sourceWidth, width) == 0.0f)
         throw std::domain_error("Division by zero");
-    source.toBgr24();
+    source.ToBgr24();
 
     Bitmap work(width, sourceHeight);
     {
         const ContributionLists columns(filter, sourceWidth, width);
-        horizontalPass(engine, source, work, columns, 0, sourceHeight);
+        HorizontalPass(engine, source, work, columns, 0, sourceHeight);
     }
     if (destination.format() != PixelFormat::Bgr24) destination = Bitmap(width, height);
     const ContributionLists rows(filter, sourceHeight, height);
-    verticalPass(engine, work, destination, rows, 0, height);
+    VerticalPass(engine, work, destination, rows, 0, height);
 }
 
 } // namespace resample
 
 void ResampleBitmap(Bitmap& source, Bitmap& destination, int filterIndex) {
-    resample::resampleWithEngine(resample::fastestEngine(), source, destination, filterIndex);
+    resample::ResampleWithEngine(resample::FastestEngine(), source, destination, filterIndex);
 }
 
 } // namespace pictoraft

@@ -16,7 +16,7 @@ __m256 widen8(const std::uint8_t* in) {
 }
 
 // Clamp to 0..255 first, then round to nearest even (the default rounding mode).
-__m256i roundedInts(__m256 sum) {
+__m256i RoundedInts(__m256 sum) {
     const __m256 clamped =
         _mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
     return _mm256_cvtps_epi32(clamped);
@@ -24,8 +24,8 @@ __m256i roundedInts(__m256 sum) {
 
 // Sixteen sums (lanes 0..7, 8..15) as sixteen bytes in lane order.
 __m128i narrow16(__m256 first, __m256 second) {
-    const __m256i a = roundedInts(first);
-    const __m256i b = roundedInts(second);
+    const __m256i a = RoundedInts(first);
+    const __m256i b = RoundedInts(second);
     const __m128i low = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
     const __m128i high = _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
     return _mm_packus_epi16(low, high);
@@ -34,7 +34,7 @@ __m128i narrow16(__m256 first, __m256 second) {
 // Lanes * 8 consecutive output bytes of one vertical-pass row. Eight independent sums
 // keep the adder busy while each waits for its previous addition.
 template <int Lanes>
-void verticalSums(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+void VerticalSums(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                   std::size_t listLength, std::size_t offset, std::uint8_t* out) {
     __m256 sums[Lanes];
     for (auto& sum : sums)
@@ -52,7 +52,7 @@ void verticalSums(const std::uint8_t* work, std::size_t stride, const Contributi
 
 } // namespace
 
-void horizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out) {
+void HorizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out) {
     std::size_t begin = 0;
     for (int i = 0; i < columns.count; ++i) {
         const std::size_t end = columns.ends[i];
@@ -77,17 +77,17 @@ void horizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint
     }
 }
 
-void verticalRowAvx2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+void VerticalRowAvx2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                      std::size_t listLength, std::size_t rowBytes, std::uint8_t* out) {
     std::size_t b = 0;
     for (; b + 64 <= rowBytes; b += 64)
-        verticalSums<8>(work, stride, list, listLength, b, out + b);
+        VerticalSums<8>(work, stride, list, listLength, b, out + b);
     for (; b + 32 <= rowBytes; b += 32)
-        verticalSums<4>(work, stride, list, listLength, b, out + b);
+        VerticalSums<4>(work, stride, list, listLength, b, out + b);
     if (b == rowBytes) return;
     // The last few bytes: a window ending at the row's end, so no load passes it; its
     // first bytes were already written with the same values.
-    verticalSums<4>(work, stride, list, listLength, rowBytes - 32, out + rowBytes - 32);
+    VerticalSums<4>(work, stride, list, listLength, rowBytes - 32, out + rowBytes - 32);
 }
 
 } // namespace pictoraft::resample

@@ -11,7 +11,7 @@ namespace {
 // One mirroring at each edge, the left one without repeating the edge pixel and the
 // right one with it. A reach wider than the source can still land outside after that;
 // such positions take the nearest edge pixel.
-std::int32_t mirroredIndex(long long position, int sourceSize) {
+std::int32_t MirroredIndex(long long position, int sourceSize) {
     long long index = position;
     if (position < 0)
         index = -position;
@@ -22,14 +22,14 @@ std::int32_t mirroredIndex(long long position, int sourceSize) {
 
 } // namespace
 
-float axisScale(int sourceSize, int destinationSize) {
+float AxisScale(int sourceSize, int destinationSize) {
     if (sourceSize == 1) return static_cast<float>(destinationSize) / 1.0f;
     return static_cast<float>(destinationSize - 1) / static_cast<float>(sourceSize - 1);
 }
 
 ContributionLists::ContributionLists(const ResampleFilter& filter, int sourceSize,
                                      int destinationSize) {
-    const float scale = axisScale(sourceSize, destinationSize);
+    const float scale = AxisScale(sourceSize, destinationSize);
     if (scale == 0.0f) throw std::domain_error("Division by zero");
     const bool reducing = scale < 1.0f;
     const float reach = reducing ? filter.support / scale : filter.support;
@@ -49,7 +49,7 @@ ContributionLists::ContributionLists(const ResampleFilter& filter, int sourceSiz
             const float weight = reducing ? filter.kernel(distance / filterScale) / filterScale
                                           : filter.kernel(distance);
             if (weight == 0.0f) continue;
-            entries_.push_back({mirroredIndex(j, sourceSize), weight});
+            entries_.push_back({MirroredIndex(j, sourceSize), weight});
         }
         ends_.push_back(entries_.size());
     }

@@ -19,7 +19,7 @@ struct Contribution {
 
 // Source-to-destination scale of one axis, chosen so that the first and the last
 // source pixel map onto the first and the last destination pixel.
-float axisScale(int sourceSize, int destinationSize);
+float AxisScale(int sourceSize, int destinationSize);
 
 class ContributionLists {
 public:
@@ -27,7 +27,7 @@ public:
     // longer source side): a reduction by it would divide by zero.
     ContributionLists(const ResampleFilter& filter, int sourceSize, int destinationSize);
 
-    int destinationSize() const { return static_cast<int>(ends_.size()); }
+    int DestinationSize() const { return static_cast<int>(ends_.size()); }
     const Contribution* entries() const { return entries_.data(); }
     // ends()[i] is one past the last entry of destination index i.
     const std::size_t* ends() const { return ends_.data(); }

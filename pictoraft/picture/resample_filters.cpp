@@ -9,22 +9,22 @@ namespace pictoraft {
 
 namespace {
 
-float boxKernel(float x) {
+float BoxKernel(float x) {
     return (x > -0.5f && x <= 0.5f) ? 1.0f : 0.0f;
 }
 
-float triangleKernel(float x) {
+float TriangleKernel(float x) {
     const float t = std::fabs(x);
     return t < 1.0f ? 1.0f - t : 0.0f;
 }
 
-float hermiteKernel(float x) {
+float HermiteKernel(float x) {
     const float t = std::fabs(x);
     if (t >= 1.0f) return 0.0f;
     return (2.0f * t - 3.0f) * (t * t) + 1.0f;
 }
 
-float bellKernel(float x) {
+float BellKernel(float x) {
     const float t = std::fabs(x);
     if (t < 0.5f) return 0.75f - t * t;
     if (t < 1.5f) {
@@ -34,7 +34,7 @@ float bellKernel(float x) {
     return 0.0f;
 }
 
-float bSplineKernel(float x) {
+float BSplineKernel(float x) {
     const float t = std::fabs(x);
     if (t < 1.0f) return 0.5f * (t * t * t) - t * t + 2.0f / 3.0f;
     if (t < 2.0f) {
@@ -52,13 +52,13 @@ float sinc(float u) {
     return static_cast<float>(std::sin(static_cast<double>(pu))) / pu;
 }
 
-float lanczos3Kernel(float x) {
+float Lanczos3Kernel(float x) {
     const float t = std::fabs(x);
     if (t >= 3.0f) return 0.0f;
     return sinc(t) * sinc(t / 3.0f);
 }
 
-float mitchellKernel(float x) {
+float MitchellKernel(float x) {
     const float t = std::fabs(x);
     if (t < 1.0f) return (7.0f * (t * t * t) - 12.0f * (t * t) + 16.0f / 3.0f) / 6.0f;
     if (t < 2.0f)
@@ -70,13 +70,13 @@ float mitchellKernel(float x) {
 
 const std::array<ResampleFilter, resampleFilterCount> resampleFilters{{
     {"None", nullptr, 0.0f},
-    {"Box", boxKernel, 0.5f},
-    {"Triangle", triangleKernel, 1.0f},
-    {"Hermite", hermiteKernel, 1.0f},
-    {"Bell", bellKernel, 1.5f},
-    {"B-Spline", bSplineKernel, 2.0f},
-    {"Lanczos3", lanczos3Kernel, 3.0f},
-    {"Mitchell", mitchellKernel, 2.0f},
+    {"Box", BoxKernel, 0.5f},
+    {"Triangle", TriangleKernel, 1.0f},
+    {"Hermite", HermiteKernel, 1.0f},
+    {"Bell", BellKernel, 1.5f},
+    {"B-Spline", BSplineKernel, 2.0f},
+    {"Lanczos3", Lanczos3Kernel, 3.0f},
+    {"Mitchell", MitchellKernel, 2.0f},
 }};
 
 } // namespace pictoraft

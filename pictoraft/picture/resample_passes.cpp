@@ -15,24 +15,24 @@ struct VectorKernels {
     std::size_t minimumRowBytes; // the row kernels read windows of this many bytes
 };
 
-VectorKernels kernelsFor(Engine engine) {
-    if (engine == Engine::avx2) return {horizontalStripAvx2, verticalRowAvx2, 32};
-    return {horizontalStripSse2, verticalRowSse2, 16};
+VectorKernels KernelsFor(Engine engine) {
+    if (engine == Engine::avx2) return {HorizontalStripAvx2, VerticalRowAvx2, 32};
+    return {HorizontalStripSse2, VerticalRowSse2, 16};
 }
 
-bool processorHasAvx2() {
+bool ProcessorHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 
 // Strips of stripRows rows; a short last strip repeats its last row in the spare lanes
 // and writes back only its own rows.
-void horizontalBandVector(const VectorKernels& kernels, const ContributionLists& columns,
+void HorizontalBandVector(const VectorKernels& kernels, const ContributionLists& columns,
                           std::size_t sourceRowBytes, std::uint8_t* strip, std::uint8_t* result,
                           const std::uint8_t* const* sourceRows, std::uint8_t* const* workRows,
                           int rowCount) {
-    const std::size_t workBytes = 3 * static_cast<std::size_t>(columns.destinationSize());
-    const ListsView view{columns.entries(), columns.ends(), columns.destinationSize()};
+    const std::size_t workBytes = 3 * static_cast<std::size_t>(columns.DestinationSize());
+    const ListsView view{columns.entries(), columns.ends(), columns.DestinationSize()};
     for (int first = 0; first < rowCount; first += stripRows) {
         const int stripCount = std::min(stripRows, rowCount - first);
         const std::uint8_t* in[stripRows];
@@ -41,13 +41,13 @@ void horizontalBandVector(const VectorKernels& kernels, const ContributionLists&
             in[r] = sourceRows[first + std::min(r, stripCount - 1)];
             out[r] = workRows[first + std::min(r, stripCount - 1)];
         }
-        transposeIntoStrip(in, sourceRowBytes, strip);
+        TransposeIntoStrip(in, sourceRowBytes, strip);
         kernels.horizontalStrip(strip, view, result);
-        transposeFromStrip(result, workBytes, stripCount, out);
+        TransposeFromStrip(result, workBytes, stripCount, out);
     }
 }
 
-void verticalPassVector(const VectorKernels& kernels, const Bitmap& work, Bitmap& destination,
+void VerticalPassVector(const VectorKernels& kernels, const Bitmap& work, Bitmap& destination,
                         const ContributionLists& rows, int firstRow, int endRow) {
     const std::size_t rowBytes = work.stride();
     for (int i = firstRow; i < endRow; ++i) {
@@ -57,12 +57,12 @@ void verticalPassVector(const VectorKernels& kernels, const Bitmap& work, Bitmap
     }
 }
 
-void horizontalBandScalar(const ContributionLists& columns, const std::uint8_t* const* sourceRows,
+void HorizontalBandScalar(const ContributionLists& columns, const std::uint8_t* const* sourceRows,
                           std::uint8_t* const* workRows, int rowCount) {
     for (int r = 0; r < rowCount; ++r) {
         const std::uint8_t* in = sourceRows[r];
         std::uint8_t* out = workRows[r];
-        for (int i = 0; i < columns.destinationSize(); ++i) {
+        for (int i = 0; i < columns.DestinationSize(); ++i) {
             float blue = 0.0f, green = 0.0f, red = 0.0f;
             for (const Contribution& entry : columns[i]) {
                 const std::uint8_t* pixel = in + 3 * static_cast<std::size_t>(entry.sourceIndex);
@@ -70,14 +70,14 @@ void horizontalBandScalar(const ContributionLists& columns, const std::uint8_t* 
                 green = green + entry.weight * static_cast<float>(pixel[1]);
                 red = red + entry.weight * static_cast<float>(pixel[2]);
             }
-            out[3 * i] = channelByte(blue);
-            out[3 * i + 1] = channelByte(green);
-            out[3 * i + 2] = channelByte(red);
+            out[3 * i] = ChannelByte(blue);
+            out[3 * i + 1] = ChannelByte(green);
+            out[3 * i + 2] = ChannelByte(red);
         }
     }
 }
 
-void verticalPassScalar(const Bitmap& work, Bitmap& destination, const ContributionLists& rows,
+void VerticalPassScalar(const Bitmap& work, Bitmap& destination, const ContributionLists& rows,
                         int firstRow, int endRow) {
     const std::size_t rowBytes = work.stride();
     for (int i = firstRow; i < endRow; ++i) {
@@ -87,25 +87,25 @@ void verticalPassScalar(const Bitmap& work, Bitmap& destination, const Contribut
             float sum = 0.0f;
             for (const Contribution& entry : list)
                 sum = sum + entry.weight * static_cast<float>(work.row(entry.sourceIndex)[b]);
-            out[b] = channelByte(sum);
+            out[b] = ChannelByte(sum);
         }
     }
 }
 
 } // namespace
 
-std::vector<Engine> availableEngines() {
+std::vector<Engine> AvailableEngines() {
     std::vector<Engine> engines{Engine::scalar, Engine::sse2};
-    if (processorHasAvx2()) engines.push_back(Engine::avx2);
+    if (ProcessorHasAvx2()) engines.push_back(Engine::avx2);
     return engines;
 }
 
-Engine fastestEngine() {
-    static const Engine fastest = processorHasAvx2() ? Engine::avx2 : Engine::sse2;
+Engine FastestEngine() {
+    static const Engine fastest = ProcessorHasAvx2() ? Engine::avx2 : Engine::sse2;
     return fastest;
 }
 
-const char* engineName(Engine engine) {
+const char* EngineName(Engine engine) {
     switch (engine) {
     case Engine::scalar:
         return "scalar";
@@ -122,19 +122,19 @@ HorizontalBandPass::HorizontalBandPass(Engine engine, const ContributionLists& c
     : engine_(engine), columns_(columns), sourceRowBytes_(sourceRowBytes) {
     if (engine_ == Engine::scalar) return;
     strip_.resize(sourceRowBytes * stripRows);
-    result_.resize(3 * static_cast<std::size_t>(columns.destinationSize()) * stripRows);
+    result_.resize(3 * static_cast<std::size_t>(columns.DestinationSize()) * stripRows);
 }
 
 void HorizontalBandPass::run(const std::uint8_t* const* sourceRows, std::uint8_t* const* workRows,
                              int rowCount) {
     if (engine_ == Engine::scalar)
-        horizontalBandScalar(columns_, sourceRows, workRows, rowCount);
+        HorizontalBandScalar(columns_, sourceRows, workRows, rowCount);
     else
-        horizontalBandVector(kernelsFor(engine_), columns_, sourceRowBytes_, strip_.data(),
+        HorizontalBandVector(KernelsFor(engine_), columns_, sourceRowBytes_, strip_.data(),
                              result_.data(), sourceRows, workRows, rowCount);
 }
 
-void horizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
+void HorizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
                     const ContributionLists& columns, int firstRow, int endRow) {
     HorizontalBandPass pass(engine, columns, source.stride());
     const std::uint8_t* in[stripRows];
@@ -149,13 +149,13 @@ void horizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
     }
 }
 
-void verticalPass(Engine engine, const Bitmap& work, Bitmap& destination,
+void VerticalPass(Engine engine, const Bitmap& work, Bitmap& destination,
                   const ContributionLists& rows, int firstRow, int endRow) {
-    const VectorKernels kernels = kernelsFor(engine);
+    const VectorKernels kernels = KernelsFor(engine);
     if (engine == Engine::scalar || work.stride() < kernels.minimumRowBytes)
-        verticalPassScalar(work, destination, rows, firstRow, endRow);
+        VerticalPassScalar(work, destination, rows, firstRow, endRow);
     else
-        verticalPassVector(kernels, work, destination, rows, firstRow, endRow);
+        VerticalPassVector(kernels, work, destination, rows, firstRow, endRow);
 }
 
 } // namespace pictoraft::resample

@@ -15,9 +15,9 @@ namespace pictoraft::resample {
 enum class Engine { scalar, sse2, avx2 };
 
 // The engines this processor can run, the scalar reference first.
-std::vector<Engine> availableEngines();
-Engine fastestEngine();
-const char* engineName(Engine engine);
+std::vector<Engine> AvailableEngines();
+Engine FastestEngine();
+const char* EngineName(Engine engine);
 
 // The horizontal pass over any rows given by pointers, so that a band can be filtered
 // while it is still in the cache: source rows of sourceRowBytes bytes into work rows of
@@ -39,22 +39,22 @@ private:
 
 // Horizontal pass over the source rows [firstRow, endRow): source (sw x sh) into the
 // work bitmap (dw x sh).
-void horizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
+void HorizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
                     const ContributionLists& columns, int firstRow, int endRow);
 // Vertical pass over the destination rows [firstRow, endRow): work (dw x sh) into the
 // destination (dw x dh).
-void verticalPass(Engine engine, const Bitmap& work, Bitmap& destination,
+void VerticalPass(Engine engine, const Bitmap& work, Bitmap& destination,
                   const ContributionLists& rows, int firstRow, int endRow);
 
 // ResampleBitmap on the given engine.
-void resampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int filterIndex);
+void ResampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int filterIndex);
 
 // The plain stretch of filter index 0: each destination pixel copies the source pixel
 // under its centre.
 void stretch(const Bitmap& source, Bitmap& destination);
 
 // Clamp to 0..255, then round to nearest, halves to even.
-inline std::uint8_t channelByte(float sum) {
+inline std::uint8_t ChannelByte(float sum) {
     if (sum > 255.0f) return 255;
     if (sum < 0.0f) return 0;
     return static_cast<std::uint8_t>(std::nearbyint(sum));

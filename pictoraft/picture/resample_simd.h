@@ -34,15 +34,15 @@ using VerticalRowKernel = void (*)(const std::uint8_t* work, std::size_t stride,
 
 // Transposes rowCount rows (rows beyond repeat the last one) of rowBytes bytes each into
 // a strip of stripRows lanes, and back.
-void transposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes, std::uint8_t* strip);
-void transposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int rowCount,
+void TransposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes, std::uint8_t* strip);
+void TransposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int rowCount,
                         std::uint8_t* const* rows);
 
-void horizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out);
-void verticalRowSse2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+void HorizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out);
+void VerticalRowSse2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                      std::size_t listLength, std::size_t rowBytes, std::uint8_t* out);
-void horizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out);
-void verticalRowAvx2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+void HorizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out);
+void VerticalRowAvx2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                      std::size_t listLength, std::size_t rowBytes, std::uint8_t* out);
 
 } // namespace pictoraft::resample

@@ -19,21 +19,21 @@ void widen(__m128i v, __m128 (&out)[4]) {
 }
 
 // Clamp to 0..255 first, then round to nearest even (the default rounding mode).
-__m128i roundedInts(__m128 sum) {
+__m128i RoundedInts(__m128 sum) {
     const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
     return _mm_cvtps_epi32(clamped);
 }
 
 __m128i narrow(const __m128 (&sums)[4]) {
-    const __m128i low = _mm_packs_epi32(roundedInts(sums[0]), roundedInts(sums[1]));
-    const __m128i high = _mm_packs_epi32(roundedInts(sums[2]), roundedInts(sums[3]));
+    const __m128i low = _mm_packs_epi32(RoundedInts(sums[0]), RoundedInts(sums[1]));
+    const __m128i high = _mm_packs_epi32(RoundedInts(sums[2]), RoundedInts(sums[3]));
     return _mm_packus_epi16(low, high);
 }
 
 // Blocks * 16 consecutive output bytes of one vertical-pass row. Eight independent sums
 // keep the adder busy while each waits for its previous addition.
 template <int Blocks>
-void verticalSums(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+void VerticalSums(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                   std::size_t listLength, std::size_t offset, std::uint8_t* out) {
     __m128 sums[Blocks][4];
     for (auto& block : sums)
@@ -56,7 +56,7 @@ void verticalSums(const std::uint8_t* work, std::size_t stride, const Contributi
 
 } // namespace
 
-void horizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out) {
+void HorizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint8_t* out) {
     std::size_t begin = 0;
     for (int i = 0; i < columns.count; ++i) {
         const std::size_t end = columns.ends[i];
@@ -83,17 +83,17 @@ void horizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint
     }
 }
 
-void verticalRowSse2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
+void VerticalRowSse2(const std::uint8_t* work, std::size_t stride, const Contribution* list,
                      std::size_t listLength, std::size_t rowBytes, std::uint8_t* out) {
     std::size_t b = 0;
     for (; b + 32 <= rowBytes; b += 32)
-        verticalSums<2>(work, stride, list, listLength, b, out + b);
+        VerticalSums<2>(work, stride, list, listLength, b, out + b);
     for (; b + 16 <= rowBytes; b += 16)
-        verticalSums<1>(work, stride, list, listLength, b, out + b);
+        VerticalSums<1>(work, stride, list, listLength, b, out + b);
     if (b == rowBytes) return;
     // The last few bytes: a window ending at the row's end, so no load passes it; its
     // first bytes were already written with the same values.
-    verticalSums<1>(work, stride, list, listLength, rowBytes - 16, out + rowBytes - 16);
+    VerticalSums<1>(work, stride, list, listLength, rowBytes - 16, out + rowBytes - 16);
 }
 
 } // namespace pictoraft::resample

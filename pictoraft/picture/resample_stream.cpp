@@ -11,7 +11,7 @@ namespace pictoraft {
 namespace {
 
 // The same checks in the same order as ResampleBitmap, so both refuse alike.
-const ResampleFilter& checkedFilter(int sourceWidth, int sourceHeight, int width, int height,
+const ResampleFilter& CheckedFilter(int sourceWidth, int sourceHeight, int width, int height,
                                     int filterIndex) {
     if (filterIndex < 0 || filterIndex >= resampleFilterCount)
         throw std::invalid_argument("Filter index out of range");
@@ -20,14 +20,14 @@ const ResampleFilter& checkedFilter(int sourceWidth, int sourceHeight, int width
     const ResampleFilter& filter = resampleFilters[filterIndex];
     if (filter.kernel == nullptr)
         throw std::invalid_argument("The plain stretch has no streaming form");
-    if (resample::axisScale(sourceHeight, height) == 0.0f ||
-        resample::axisScale(sourceWidth, width) == 0.0f)
+    if (resample::AxisScale(sourceHeight, height) == 0.0f ||
+        resample::AxisScale(sourceWidth, width) == 0.0f)
         throw std::domain_error("Division by zero");
     return filter;
 }
 
 // "To 24-bit" for one row: three equal channels per gray level.
-void widenGrayRow(const std::uint8_t* gray, int width, std::uint8_t* bgr) {
+void WidenGrayRow(const std::uint8_t* gray, int width, std::uint8_t* bgr) {
     for (int x = 0; x < width; ++x)
         bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = gray[x];
 }
@@ -37,14 +37,14 @@ void widenGrayRow(const std::uint8_t* gray, int width, std::uint8_t* bgr) {
 ResampleStream::ResampleStream(int sourceWidth, int sourceHeight, int width, int height,
                                int filterIndex, resample::Engine engine)
     : engine_(engine),
-      filter_(checkedFilter(sourceWidth, sourceHeight, width, height, filterIndex)),
+      filter_(CheckedFilter(sourceWidth, sourceHeight, width, height, filterIndex)),
       sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), width_(width), height_(height),
       work_(width, sourceHeight) {
     columns_.emplace(filter_, sourceWidth, width);
     pass_.emplace(engine, *columns_, 3 * static_cast<std::size_t>(sourceWidth));
 }
 
-void ResampleStream::takeRows(std::span<const std::uint8_t* const> rows) {
+void ResampleStream::TakeRows(std::span<const std::uint8_t* const> rows) {
     const int count = static_cast<int>(rows.size());
     if (!pass_ || count > sourceHeight_ - rowsTaken_)
         throw std::logic_error("More rows than the source has");
@@ -64,12 +64,12 @@ Bitmap ResampleStream::finish() {
     columns_.reset();
     Bitmap destination(width_, height_);
     const resample::ContributionLists rows(filter_, sourceHeight_, height_);
-    resample::verticalPass(engine_, work_, destination, rows, 0, height_);
+    resample::VerticalPass(engine_, work_, destination, rows, 0, height_);
     work_ = Bitmap();
     return destination;
 }
 
-Bitmap decodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
+Bitmap DecodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
                            int filterIndex, resample::Engine engine) {
     JpegBandDecoder decoder(stream);
     const int sourceWidth = decoder.width();
@@ -85,12 +85,12 @@ Bitmap decodeJpegResampled(std::span<const std::uint8_t> stream, int width, int 
         decoded[r] = band.row(r);
         bgr[r] = gray ? widened.row(r) : band.row(r);
     }
-    while (resampler.rowsTaken() < resampler.sourceHeight()) {
-        const int count = decoder.readRows(std::span<std::uint8_t* const>(decoded));
+    while (resampler.RowsTaken() < resampler.SourceHeight()) {
+        const int count = decoder.ReadRows(std::span<std::uint8_t* const>(decoded));
         if (gray)
             for (int r = 0; r < count; ++r)
-                widenGrayRow(band.row(r), sourceWidth, widened.row(r));
-        resampler.takeRows({bgr, static_cast<std::size_t>(count)});
+                WidenGrayRow(band.row(r), sourceWidth, widened.row(r));
+        resampler.TakeRows({bgr, static_cast<std::size_t>(count)});
     }
     decoder.finish();
     return resampler.finish();

@@ -20,7 +20,7 @@ public:
     // Raises what ResampleBitmap raises for these sizes and this filter, before any work.
     // The plain stretch (index 0) has no streaming form: std::invalid_argument.
     ResampleStream(int sourceWidth, int sourceHeight, int width, int height, int filterIndex,
-                   resample::Engine engine = resample::fastestEngine());
+                   resample::Engine engine = resample::FastestEngine());
     // The band pass refers to the column lists held here.
     ResampleStream(const ResampleStream&) = delete;
     ResampleStream& operator=(const ResampleStream&) = delete;
@@ -28,13 +28,13 @@ public:
     // Rows per band that suit the engines best; any count works.
     static constexpr int bandRows = resample::stripRows;
 
-    int sourceWidth() const { return sourceWidth_; }
-    int sourceHeight() const { return sourceHeight_; }
-    int rowsTaken() const { return rowsTaken_; }
+    int SourceWidth() const { return sourceWidth_; }
+    int SourceHeight() const { return sourceHeight_; }
+    int RowsTaken() const { return rowsTaken_; }
 
     // The next source rows, top to bottom: each 3 * sourceWidth bytes (blue, green, red).
     // Raises std::logic_error when more rows come than the source has.
-    void takeRows(std::span<const std::uint8_t* const> rows);
+    void TakeRows(std::span<const std::uint8_t* const> rows);
 
     // After the last source row: the vertical pass makes the 24-bit destination.
     // Raises std::logic_error when rows are missing.
@@ -52,11 +52,11 @@ private:
 };
 
 // Decodes a JPEG stream band by band straight into a ResampleStream: the bytes of
-// decodeJpeg followed by ResampleBitmap to width x height with filter 1..7, without the
-// full-size bitmap. Gray and CMYK streams are converted as decodeJpeg converts them.
+// DecodeJpeg followed by ResampleBitmap to width x height with filter 1..7, without the
+// full-size bitmap. Gray and CMYK streams are converted as DecodeJpeg converts them.
 // Raises JpegError for a stream the decoder refuses, and the resampler's errors before
 // any decoding work.
-Bitmap decodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
-                           int filterIndex, resample::Engine engine = resample::fastestEngine());
+Bitmap DecodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
+                           int filterIndex, resample::Engine engine = resample::FastestEngine());
 
 } // namespace pictoraft

@@ -7,7 +7,7 @@ namespace pictoraft::resample {
 namespace {
 
 // The source index whose pixel covers the centre of destination index i.
-std::vector<std::size_t> nearestIndices(int sourceSize, int destinationSize) {
+std::vector<std::size_t> NearestIndices(int sourceSize, int destinationSize) {
     std::vector<std::size_t> indices(static_cast<std::size_t>(destinationSize));
     for (int i = 0; i < destinationSize; ++i)
         indices[i] = static_cast<std::size_t>((2LL * i + 1) * sourceSize / (2LL * destinationSize));
@@ -17,8 +17,8 @@ std::vector<std::size_t> nearestIndices(int sourceSize, int destinationSize) {
 } // namespace
 
 void stretch(const Bitmap& source, Bitmap& destination) {
-    const auto columns = nearestIndices(source.width(), destination.width());
-    const auto rows = nearestIndices(source.height(), destination.height());
+    const auto columns = NearestIndices(source.width(), destination.width());
+    const auto rows = NearestIndices(source.height(), destination.height());
     for (int y = 0; y < destination.height(); ++y) {
         const std::uint8_t* in = source.row(static_cast<int>(rows[y]));
         std::uint8_t* out = destination.row(y);

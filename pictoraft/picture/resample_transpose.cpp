@@ -25,7 +25,7 @@ void transpose16x16(__m128i (&block)[16]) {
 
 static_assert(stripRows == 16, "the strip transposition works on 16 x 16 blocks");
 
-void transposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes,
+void TransposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes,
                         std::uint8_t* strip) {
     std::size_t b = 0;
     for (; b + 16 <= rowBytes; b += 16) {
@@ -41,7 +41,7 @@ void transposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes,
             strip[b * 16 + r] = rows[r][b];
 }
 
-void transposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int rowCount,
+void TransposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int rowCount,
                         std::uint8_t* const* rows) {
     std::size_t b = 0;
     for (; b + 16 <= rowBytes; b += 16) {

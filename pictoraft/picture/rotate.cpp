@@ -10,8 +10,8 @@ namespace {
 
 enum class Turn { Right, Left };
 
-void rotateBitmap(Bitmap& bitmap, Turn turn) {
-    bitmap.toBgr24();
+void RotateBitmap(Bitmap& bitmap, Turn turn) {
+    bitmap.ToBgr24();
     const int w = bitmap.width();
     const int h = bitmap.height();
     Bitmap turned(h, w);
@@ -26,20 +26,28 @@ void rotateBitmap(Bitmap& bitmap, Turn turn) {
     bitmap = std::move(turned);
 }
 
-void rotateFile(const std::filesystem::path& path, Turn turn) {
+void RotateFile(const std::filesystem::path& path, Turn turn) {
     auto picture = JpegPicture::load(path);
     Bitmap bitmap;
-    picture.copyToBitmap(bitmap);
-    rotateBitmap(bitmap, turn);
-    picture.givePixels(bitmap);
+    picture.CopyToBitmap(bitmap);
+    RotateBitmap(bitmap, turn);
+    picture.GivePixels(bitmap);
     picture.save(path);
 }
 
 } // namespace
 
-void RotateBitmapRight(Bitmap& bitmap) { rotateBitmap(bitmap, Turn::Right); }
-void RotateBitmapLeft(Bitmap& bitmap) { rotateBitmap(bitmap, Turn::Left); }
-void RotateFileRight(const std::filesystem::path& path) { rotateFile(path, Turn::Right); }
-void RotateFileLeft(const std::filesystem::path& path) { rotateFile(path, Turn::Left); }
+void RotateBitmapRight(Bitmap& bitmap) {
+    RotateBitmap(bitmap, Turn::Right);
+}
+void RotateBitmapLeft(Bitmap& bitmap) {
+    RotateBitmap(bitmap, Turn::Left);
+}
+void RotateFileRight(const std::filesystem::path& path) {
+    RotateFile(path, Turn::Right);
+}
+void RotateFileLeft(const std::filesystem::path& path) {
+    RotateFile(path, Turn::Left);
+}
 
 } // namespace pictoraft

@@ -15,7 +15,7 @@ namespace pictoraft {
 namespace {
 
 // Rounds to nearest, halves to even, in the default rounding mode.
-std::uint32_t fixedPoint(float value) {
+std::uint32_t FixedPoint(float value) {
     return static_cast<std::uint32_t>(std::nearbyint(static_cast<double>(value) * 65536.0));
 }
 
@@ -27,8 +27,8 @@ void SharpenBitmap(Bitmap& bitmap, float alpha) {
     if (!(alpha > 1.0f && alpha < 6.0f)) throw std::invalid_argument("Alpha must be >1 and <6");
 
     const float beta = (alpha - 1.0f) / 5.0f;
-    const sharpening::FixedFactors factors{fixedPoint(alpha), fixedPoint(beta)};
-    bitmap.toBgr24();
+    const sharpening::FixedFactors factors{FixedPoint(alpha), FixedPoint(beta)};
+    bitmap.ToBgr24();
 
     // Rows are sharpened in place; the two input rows that later rows still read (the one
     // above and the current one) are kept aside first, so every neighbour comes from the
@@ -38,7 +38,7 @@ void SharpenBitmap(Bitmap& bitmap, float alpha) {
     std::vector<std::uint8_t> current(rowBytes);
     for (int y = 1; y < bitmap.height() - 1; ++y) {
         std::memcpy(current.data(), bitmap.row(y), rowBytes);
-        sharpening::sharpenRowSse2(above.data(), current.data(), bitmap.row(y + 1), rowBytes,
+        sharpening::SharpenRowSse2(above.data(), current.data(), bitmap.row(y + 1), rowBytes,
                                    factors, bitmap.row(y));
         std::swap(above, current);
     }

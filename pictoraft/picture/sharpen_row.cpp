@@ -12,7 +12,7 @@ namespace {
 // (factor * v + 32767) >> 16 for sixteen-bit lanes, with factor = high * 65536 + low:
 // the high part contributes high * v exactly, and the low product's rounding carry is
 // set when its low half is 32769 or more.
-__m128i scaledRounded(__m128i v, __m128i low, __m128i high) {
+__m128i ScaledRounded(__m128i v, __m128i low, __m128i high) {
     const __m128i productLow = _mm_mullo_epi16(v, low);
     const __m128i productHigh = _mm_mulhi_epu16(v, low);
     const __m128i carry =
@@ -20,7 +20,7 @@ __m128i scaledRounded(__m128i v, __m128i low, __m128i high) {
     return _mm_sub_epi16(_mm_add_epi16(productHigh, _mm_mullo_epi16(v, high)), carry);
 }
 
-std::uint8_t sharpenedByte(const std::uint8_t* above, const std::uint8_t* row,
+std::uint8_t SharpenedByte(const std::uint8_t* above, const std::uint8_t* row,
                            const std::uint8_t* below, std::size_t b, FixedFactors factors) {
     const std::uint32_t centre = row[b];
     const std::uint32_t cross = above[b] + row[b - 3] + centre + row[b + 3] + below[b];
@@ -35,15 +35,15 @@ __m128i load(const std::uint8_t* p) {
 
 } // namespace
 
-void sharpenRowScalar(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+void SharpenRowScalar(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
                       std::size_t rowBytes, FixedFactors factors, std::uint8_t* out) {
     std::memcpy(out, row, 3);
     std::memcpy(out + rowBytes - 3, row + rowBytes - 3, 3);
     for (std::size_t b = 3; b + 3 < rowBytes; ++b)
-        out[b] = sharpenedByte(above, row, below, b, factors);
+        out[b] = SharpenedByte(above, row, below, b, factors);
 }
 
-void sharpenRowSse2(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+void SharpenRowSse2(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
                     std::size_t rowBytes, FixedFactors factors, std::uint8_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i centreLow = _mm_set1_epi16(static_cast<short>(factors.centre & 0xFFFF));
@@ -63,14 +63,14 @@ void sharpenRowSse2(const std::uint8_t* above, const std::uint8_t* row, const st
             const __m128i cross = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(widen(up), widen(left)),
                                                               _mm_add_epi16(c, widen(right))),
                                                 widen(down));
-            halves[half] = _mm_sub_epi16(scaledRounded(c, centreLow, centreHigh),
-                                         scaledRounded(cross, crossLow, crossHigh));
+            halves[half] = _mm_sub_epi16(ScaledRounded(c, centreLow, centreHigh),
+                                         ScaledRounded(cross, crossLow, crossHigh));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
                          _mm_packus_epi16(halves[0], halves[1]));
     }
     for (; b + 3 < rowBytes; ++b)
-        out[b] = sharpenedByte(above, row, below, b, factors);
+        out[b] = SharpenedByte(above, row, below, b, factors);
     std::memcpy(out, row, 3);
     std::memcpy(out + rowBytes - 3, row + rowBytes - 3, 3);
 }

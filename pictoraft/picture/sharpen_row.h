@@ -12,10 +12,10 @@ struct FixedFactors {
     std::uint32_t cross;  // round(beta * 65536), at most 65536
 };
 
-void sharpenRowScalar(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+void SharpenRowScalar(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
                       std::size_t rowBytes, FixedFactors factors, std::uint8_t* out);
 // The same bytes, sixteen at a time.
-void sharpenRowSse2(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
+void SharpenRowSse2(const std::uint8_t* above, const std::uint8_t* row, const std::uint8_t* below,
                     std::size_t rowBytes, FixedFactors factors, std::uint8_t* out);
 
 } // namespace pictoraft::sharpening

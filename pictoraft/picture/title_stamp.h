@@ -16,12 +16,12 @@ struct TextCell {
 };
 
 // The size of the title's text cell in the font, measured as it will be drawn.
-TextCell measureTitle(const std::wstring& title, const TitleFont& font);
+TextCell MeasureTitle(const std::wstring& title, const TitleFont& font);
 
 // Draws the glyphs only (transparent background) with the cell's top-left corner at
 // (10, height - cell height - 5), clipped by the picture's edges. A Gray8 bitmap stays
 // gray: the font's colour is drawn as the nearest gray.
-void drawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font);
+void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font);
 
 // Loads the JPEG file, draws the title (the file name without its last extension when
 // none is given) and writes the file back re-encoded. Errors are raised; a failed load

@@ -17,14 +17,14 @@ namespace {
 constexpr int titleLeft = 10;
 constexpr int titleBottomMargin = 5;
 
-COLORREF colorOf(const TitleFont& font) {
+COLORREF ColorOf(const TitleFont& font) {
     if (font.color < 0) return ::GetSysColor(font.color & 0xFF);
     return static_cast<COLORREF>(font.color) & 0xFFFFFF;
 }
 
 // Point size to character height the way the window toolkit does it: negative, so the
 // size is that of the glyphs rather than the cell.
-win32::Font createFont(HDC screen, const TitleFont& font) {
+win32::Font CreateFont(HDC screen, const TitleFont& font) {
     LOGFONTW description{};
     description.lfHeight = -::MulDiv(font.size, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
     description.lfWeight = (font.style & TitleFont::bold) ? FW_BOLD : FW_NORMAL;
@@ -43,7 +43,7 @@ win32::Font createFont(HDC screen, const TitleFont& font) {
     return handle;
 }
 
-SIZE extentOf(HDC dc, const std::wstring& title) {
+SIZE ExtentOf(HDC dc, const std::wstring& title) {
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
     return extent;
@@ -57,18 +57,18 @@ struct DibDescription {
 
 } // namespace
 
-TextCell measureTitle(const std::wstring& title, const TitleFont& font) {
+TextCell MeasureTitle(const std::wstring& title, const TitleFont& font) {
     win32::WindowDc screen(nullptr);
     win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
-    const auto handle = createFont(screen.get(), font);
+    const auto handle = CreateFont(screen.get(), font);
     win32::SelectedObject selected(dc.get(), handle.get());
-    const SIZE extent = extentOf(dc.get(), title);
+    const SIZE extent = ExtentOf(dc.get(), title);
     return {extent.cx, extent.cy};
 }
 
-void drawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font) {
+void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font) {
     if (bitmap.empty()) return;
-    const int bitsPerPixel = bitmap.bytesPerPixel() * 8;
+    const int bitsPerPixel = bitmap.BytesPerPixel() * 8;
     DibDescription description{};
     description.header.biSize = sizeof(BITMAPINFOHEADER);
     description.header.biWidth = bitmap.width();
@@ -87,38 +87,44 @@ void drawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font)
     win32::WindowDc screen(nullptr);
     win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
     void* bits = nullptr;
-    win32::BitmapHandle dib(::CreateDIBSection(dc.get(), reinterpret_cast<const BITMAPINFO*>(&description),
+    win32::BitmapHandle dib(::CreateDIBSection(dc.get(),
+                                               reinterpret_cast<const BITMAPINFO*>(&description),
                                                DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dc || !dib || !bits) throw std::runtime_error("Cannot create a drawing surface for the title");
+    if (!dc || !dib || !bits)
+        throw std::runtime_error("Cannot create a drawing surface for the title");
 
-    const std::size_t dibStride = (static_cast<std::size_t>(bitmap.width()) * bitsPerPixel + 31) / 32 * 4;
+    const std::size_t dibStride =
+        (static_cast<std::size_t>(bitmap.width()) * bitsPerPixel + 31) / 32 * 4;
     auto* dibRows = static_cast<std::uint8_t*>(bits);
     for (int y = 0; y < bitmap.height(); ++y)
-        std::memcpy(dibRows + dibStride * static_cast<std::size_t>(y), bitmap.row(y), bitmap.stride());
+        std::memcpy(dibRows + dibStride * static_cast<std::size_t>(y), bitmap.row(y),
+                    bitmap.stride());
 
     {
-        win32::SelectedObject selectedBitmap(dc.get(), dib.get());
-        const auto handle = createFont(screen.get(), font);
-        win32::SelectedObject selectedFont(dc.get(), handle.get());
-        const SIZE extent = extentOf(dc.get(), title);
+        win32::SelectedObject SelectedBitmap(dc.get(), dib.get());
+        const auto handle = CreateFont(screen.get(), font);
+        win32::SelectedObject SelectedFont(dc.get(), handle.get());
+        const SIZE extent = ExtentOf(dc.get(), title);
         ::SetBkMode(dc.get(), TRANSPARENT);
-        ::SetTextColor(dc.get(), colorOf(font));
-        ::TextOutW(dc.get(), titleLeft, bitmap.height() - extent.cy - titleBottomMargin, title.c_str(),
-                   static_cast<int>(title.size()));
+        ::SetTextColor(dc.get(), ColorOf(font));
+        ::TextOutW(dc.get(), titleLeft, bitmap.height() - extent.cy - titleBottomMargin,
+                   title.c_str(), static_cast<int>(title.size()));
         ::GdiFlush();
     }
 
     for (int y = 0; y < bitmap.height(); ++y)
-        std::memcpy(bitmap.row(y), dibRows + dibStride * static_cast<std::size_t>(y), bitmap.stride());
+        std::memcpy(bitmap.row(y), dibRows + dibStride * static_cast<std::size_t>(y),
+                    bitmap.stride());
 }
 
-void StampTitle(const std::filesystem::path& path, const TitleFont& font, const std::optional<std::wstring>& title) {
-    const std::wstring text = title ? *title : defaultTitle(path);
+void StampTitle(const std::filesystem::path& path, const TitleFont& font,
+                const std::optional<std::wstring>& title) {
+    const std::wstring text = title ? *title : DefaultTitle(path);
     auto picture = JpegPicture::load(path);
     Bitmap bitmap;
-    picture.copyToBitmap(bitmap);
-    drawTitle(bitmap, text, font);
-    picture.givePixels(bitmap);
+    picture.CopyToBitmap(bitmap);
+    DrawTitle(bitmap, text, font);
+    picture.GivePixels(bitmap);
     picture.save(path);
 }
 

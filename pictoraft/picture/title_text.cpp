@@ -2,7 +2,7 @@
 
 namespace pictoraft {
 
-std::wstring defaultTitle(const std::filesystem::path& path) {
+std::wstring DefaultTitle(const std::filesystem::path& path) {
     auto name = path.filename().wstring();
     const auto dot = name.rfind(L'.');
     if (dot != std::wstring::npos) name.erase(dot);

@@ -7,6 +7,6 @@
 namespace pictoraft {
 
 // The file name with only its last extension removed: "a.b.jpg" gives "a.b".
-std::wstring defaultTitle(const std::filesystem::path& path);
+std::wstring DefaultTitle(const std::filesystem::path& path);
 
 } // namespace pictoraft

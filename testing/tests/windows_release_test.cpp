@@ -21,8 +21,8 @@ std::string RunProbe() {
     startup.hStdError = writeEnd.get();
     std::wstring commandLine = L"\"" RELEASE_PROBE_EXE L"\"";
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &info))
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &info))
         return "cannot start probe";
     win32::Handle process(info.hProcess), thread(info.hThread);
     writeEnd.reset();
@@ -32,7 +32,8 @@ std::string RunProbe() {
     while (::ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
         output.append(buffer, got);
     ::WaitForSingleObject(process.get(), 10000);
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
     return output;
 }
 

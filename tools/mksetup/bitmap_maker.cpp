@@ -2,7 +2,8 @@
 
 namespace mksetup {
 
-std::string GradientBitmap(int width, int height, std::uint32_t topColour, std::uint32_t bottomColour) {
+std::string GradientBitmap(int width, int height, std::uint32_t topColour,
+                           std::uint32_t bottomColour) {
     const std::uint32_t stride = std::uint32_t((width * 3 + 3) / 4 * 4);
     const std::uint32_t pixelBytes = stride * std::uint32_t(height);
     std::string file;
@@ -29,7 +30,9 @@ std::string GradientBitmap(int width, int height, std::uint32_t topColour, std::
     put32(2835);
     put32(0);
     put32(0);
-    const auto channel = [](std::uint32_t colour, int shift) { return int((colour >> shift) & 0xFF); };
+    const auto channel = [](std::uint32_t colour, int shift) {
+        return int((colour >> shift) & 0xFF);
+    };
     for (int row = height - 1; row >= 0; --row) { // bottom-up: the last row first
         const double t = height > 1 ? double(row) / double(height - 1) : 0.0;
         std::string line;
@@ -38,7 +41,8 @@ std::string GradientBitmap(int width, int height, std::uint32_t topColour, std::
             line += char(int(from + (to - from) * t + 0.5));
         }
         std::string pixels;
-        for (int x = 0; x < width; ++x) pixels += line;
+        for (int x = 0; x < width; ++x)
+            pixels += line;
         pixels.resize(stride, '\0');
         file += pixels;
     }

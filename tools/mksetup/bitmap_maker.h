@@ -8,6 +8,7 @@
 namespace mksetup {
 
 // A 24-bit bottom-up bitmap file, top colour to bottom colour (0xRRGGBB each).
-std::string GradientBitmap(int width, int height, std::uint32_t topColour, std::uint32_t bottomColour);
+std::string GradientBitmap(int width, int height, std::uint32_t topColour,
+                           std::uint32_t bottomColour);
 
 } // namespace mksetup

@@ -10,8 +10,12 @@ struct Findings {
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
 
-    void Error(const std::string& where, const std::string& what) { errors.push_back(where + ": " + what); }
-    void Warning(const std::string& where, const std::string& what) { warnings.push_back(where + ": " + what); }
+    void Error(const std::string& where, const std::string& what) {
+        errors.push_back(where + ": " + what);
+    }
+    void Warning(const std::string& where, const std::string& what) {
+        warnings.push_back(where + ": " + what);
+    }
 };
 
 } // namespace mksetup

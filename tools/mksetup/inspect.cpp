@@ -33,16 +33,20 @@ bool CheckMembers(const std::string& path, std::vector<MemberCheck>& members) {
     std::unique_ptr<void, UnzipCloser> zip(unzOpen64(path.c_str()));
     if (!zip) return false;
     std::vector<char> chunk(1 << 16);
-    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
+    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK;
+         status = unzGoToNextFile(zip.get())) {
         unz_file_info64 info{};
         char name[1024] = {};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            return false;
         MemberCheck check{name, info.uncompressed_size, info.compressed_size, false};
         if (unzOpenCurrentFile(zip.get()) == UNZ_OK) {
             uLong crc = crc32(0L, Z_NULL, 0);
             std::uint64_t total = 0;
             int read = 0;
-            while ((read = unzReadCurrentFile(zip.get(), chunk.data(), unsigned(chunk.size()))) > 0) {
+            while ((read = unzReadCurrentFile(zip.get(), chunk.data(), unsigned(chunk.size()))) >
+                   0) {
                 crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), uInt(read));
                 total += std::uint64_t(read);
             }
@@ -58,26 +62,31 @@ bool CheckMembers(const std::string& path, std::vector<MemberCheck>& members) {
 
 int InspectSetup(const std::string& path, std::ostream& out) {
     out << "Installer: " << path << "\n";
-    const auto result = installer::LoadInstallerData(path, [] { return std::numeric_limits<std::int64_t>::max(); });
+    const auto result =
+        installer::LoadInstallerData(path, [] { return std::numeric_limits<std::int64_t>::max(); });
     const installer::InstallerData& data = installer::LoadedInstallerData();
     bool healthy = result == installer::InstallerDataResult::Loaded;
     if (!healthy) out << "Loading fails: " << installer::InstallerDataMessage(result) << "\n";
     // Only these outcomes walked the whole data folder and filled the record.
-    if (result != installer::InstallerDataResult::Loaded && result != installer::InstallerDataResult::NoScript &&
+    if (result != installer::InstallerDataResult::Loaded &&
+        result != installer::InstallerDataResult::NoScript &&
         result != installer::InstallerDataResult::NoLanguageFiles)
         return 1;
 
     out << "Data folder: " << data.dataFolderName << " (" << data.dataMemberCount << " members)\n";
     out << "Needed space: " << data.neededSpace << " bytes\n";
     out << "Pictures: wizard " << (data.wizardPicture ? "yes" : "no") << ", header "
-        << (data.headerPicture ? "yes" : "no") << ", background " << (data.backgroundPicture ? "yes" : "no") << "\n";
-    out << "Information text: " << data.informationText.size() << " bytes; licence text: " << data.licenseText.size()
-        << " bytes\n";
+        << (data.headerPicture ? "yes" : "no") << ", background "
+        << (data.backgroundPicture ? "yes" : "no") << "\n";
+    out << "Information text: " << data.informationText.size()
+        << " bytes; licence text: " << data.licenseText.size() << " bytes\n";
     out << "Languages:";
-    for (const auto& language : data.languages) out << " \"" << Windows1252ToUtf8(language.name) << "\"";
+    for (const auto& language : data.languages)
+        out << " \"" << Windows1252ToUtf8(language.name) << "\"";
     out << "\n\nScript.kvs:\n";
     std::string script = ReadableScript(data.scriptText);
-    for (std::size_t at; (at = script.find('\r')) != std::string::npos;) script.erase(at, 1);
+    for (std::size_t at; (at = script.find('\r')) != std::string::npos;)
+        script.erase(at, 1);
     out << Windows1252ToUtf8(script) << "\n";
 
     std::vector<MemberCheck> members;
@@ -91,11 +100,13 @@ int InspectSetup(const std::string& path, std::ostream& out) {
         const MemberCheck& member = members[i];
         if (!member.intact) ++damaged;
         const bool isData = int(i) < data.dataMemberCount;
-        if (!isData) out << "  " << member.name << "  " << member.size << " bytes (" << member.packed << " packed)\n";
+        if (!isData)
+            out << "  " << member.name << "  " << member.size << " bytes (" << member.packed
+                << " packed)\n";
         if (!member.intact) out << "  DAMAGED: " << member.name << " fails its CRC-32 check\n";
     }
-    out << members.size() << " members, " << (members.size() - std::size_t(damaged)) << " intact, " << damaged
-        << " damaged\n";
+    out << members.size() << " members, " << (members.size() - std::size_t(damaged)) << " intact, "
+        << damaged << " damaged\n";
     return healthy && damaged == 0 ? 0 : 1;
 }
 

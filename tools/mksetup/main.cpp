@@ -51,8 +51,10 @@ int Problem(const std::string& text) {
 }
 
 bool Report(const Findings& findings) {
-    for (const auto& warning : findings.warnings) std::cerr << "warning: " << warning << "\n";
-    for (const auto& error : findings.errors) std::cerr << "error: " << error << "\n";
+    for (const auto& warning : findings.warnings)
+        std::cerr << "warning: " << warning << "\n";
+    for (const auto& error : findings.errors)
+        std::cerr << "error: " << error << "\n";
     return findings.errors.empty();
 }
 
@@ -62,17 +64,24 @@ int Build(const std::vector<std::string>& args, bool lintOnly) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if ((arg == "-o" || arg == "--output") && hasValue) output = args[++i];
-        else if (arg == "--stub" && hasValue) stub = args[++i];
-        else if (arg == "--time" && hasValue) time = args[++i];
+        if ((arg == "-o" || arg == "--output") && hasValue)
+            output = args[++i];
+        else if (arg == "--stub" && hasValue)
+            stub = args[++i];
+        else if (arg == "--time" && hasValue)
+            time = args[++i];
         else if (arg == "--data-number" && hasValue) {
             const std::string digits = args[++i];
-            if (digits.empty() || digits.size() > 7 || digits.find_first_not_of("0123456789") != std::string::npos)
+            if (digits.empty() || digits.size() > 7 ||
+                digits.find_first_not_of("0123456789") != std::string::npos)
                 return Problem("--data-number takes one to seven digits");
             dataNumber = std::atoi(digits.c_str());
-        } else if (!arg.empty() && arg[0] == '-') return Problem("unknown option " + arg + " (see mksetup --help)");
-        else if (projectDir.empty()) projectDir = arg;
-        else return Problem("more than one project folder given");
+        } else if (!arg.empty() && arg[0] == '-')
+            return Problem("unknown option " + arg + " (see mksetup --help)");
+        else if (projectDir.empty())
+            projectDir = arg;
+        else
+            return Problem("more than one project folder given");
     }
     if (projectDir.empty()) return Problem("no project folder given (see mksetup --help)");
     if (!lintOnly && output.empty()) return Problem("no output given: add -o SETUP.exe");
@@ -80,7 +89,8 @@ int Build(const std::vector<std::string>& args, bool lintOnly) {
     ReadOptions readOptions;
     if (!time.empty()) {
         readOptions.dosDateTime = ParseDosDateTime(time);
-        if (!readOptions.dosDateTime) return Problem("--time wants \"YYYY-MM-DD HH:MM:SS\" between 1980 and 2107");
+        if (!readOptions.dosDateTime)
+            return Problem("--time wants \"YYYY-MM-DD HH:MM:SS\" between 1980 and 2107");
     }
     Findings findings;
     const Project project = ReadProject(projectDir, readOptions, findings);
@@ -97,20 +107,22 @@ int Build(const std::vector<std::string>& args, bool lintOnly) {
     if (stub.empty()) {
         writeOptions.stub = OwnExecutablePath().parent_path() / "setupstub.exe";
         if (!fs::is_regular_file(writeOptions.stub))
-            return Problem("no installer stub: pass --stub STUB.exe (there is no setupstub.exe beside mksetup, looked for " +
+            return Problem("no installer stub: pass --stub STUB.exe (there is no setupstub.exe "
+                           "beside mksetup, looked for " +
                            writeOptions.stub.string() + ")");
     } else if (!fs::is_regular_file(writeOptions.stub)) {
         return Problem("the stub " + stub + " is not a file");
     }
     std::string error;
     if (!WriteSetup(project, writeOptions, &error)) return Problem(error);
-    std::cout << output << ": " << project.data.size() << " data members, " << project.payload.size()
-              << " files to install\n";
+    std::cout << output << ": " << project.data.size() << " data members, "
+              << project.payload.size() << " files to install\n";
     return 0;
 }
 
 bool ParseColour(const std::string& text, std::uint32_t& colour) {
-    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
     colour = std::uint32_t(std::strtoul(text.c_str(), nullptr, 16));
     return true;
 }
@@ -119,8 +131,10 @@ int Gradient(const std::vector<std::string>& args) {
     if (args.size() != 5) return Problem("gradient takes WIDTH HEIGHT RRGGBB RRGGBB OUT.bmp");
     const int width = std::atoi(args[0].c_str()), height = std::atoi(args[1].c_str());
     std::uint32_t top = 0, bottom = 0;
-    if (width < 1 || height < 1 || width > 8192 || height > 8192) return Problem("sizes go from 1 to 8192 pixels");
-    if (!ParseColour(args[2], top) || !ParseColour(args[3], bottom)) return Problem("colours are written RRGGBB");
+    if (width < 1 || height < 1 || width > 8192 || height > 8192)
+        return Problem("sizes go from 1 to 8192 pixels");
+    if (!ParseColour(args[2], top) || !ParseColour(args[3], bottom))
+        return Problem("colours are written RRGGBB");
     const std::string bytes = GradientBitmap(width, height, top, bottom);
     const fs::path output = args[4];
     const fs::path partial = fs::path(output).concat(".partial");

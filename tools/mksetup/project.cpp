@@ -52,7 +52,8 @@ std::optional<std::string> ReadText(const fs::path& path, Findings& findings) {
     return ToCrLf(recoded);
 }
 
-void CheckPicture(const std::string& name, const std::string& bytes, int width, int height, Findings& findings) {
+void CheckPicture(const std::string& name, const std::string& bytes, int width, int height,
+                  Findings& findings) {
     std::string problem;
     const auto picture = installer::DecodeBitmapFile(bytes, &problem);
     if (!picture) {
@@ -60,51 +61,64 @@ void CheckPicture(const std::string& name, const std::string& bytes, int width, 
         return;
     }
     if (picture->bitsPerPixel != 24)
-        findings.Error(name, "has " + std::to_string(picture->bitsPerPixel) + " bits per pixel; the installer needs 24");
+        findings.Error(name, "has " + std::to_string(picture->bitsPerPixel) +
+                                 " bits per pixel; the installer needs 24");
     if (width > 0 && (picture->width != width || picture->height != height))
-        findings.Error(name, "is " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
-                                 " pixels; the installer shows it unscaled in " + std::to_string(width) + " x " +
-                                 std::to_string(height));
+        findings.Error(name, "is " + std::to_string(picture->width) + " x " +
+                                 std::to_string(picture->height) +
+                                 " pixels; the installer shows it unscaled in " +
+                                 std::to_string(width) + " x " + std::to_string(height));
 }
 
 void CheckLanguage(const std::string& where, const std::string& text, Findings& findings) {
     installer::IniClear();
     installer::IniParse(text);
     if (installer::IniRead("Information", "Name").empty())
-        findings.Error(where, "[Information] Name is missing; the language dialog would show an empty name");
+        findings.Error(
+            where, "[Information] Name is missing; the language dialog would show an empty name");
     const auto installerTexts = installer::IniSection("LanguageDataInstaller").size();
     const auto uninstallerTexts = installer::IniSection("LanguageDataUninstaller").size();
     if (installerTexts < InstallerTextCount)
-        findings.Warning(where, "[LanguageDataInstaller] has " + std::to_string(installerTexts) + " texts of " +
-                                    std::to_string(InstallerTextCount) + "; the missing ones show as empty");
+        findings.Warning(where, "[LanguageDataInstaller] has " + std::to_string(installerTexts) +
+                                    " texts of " + std::to_string(InstallerTextCount) +
+                                    "; the missing ones show as empty");
     if (uninstallerTexts < UninstallerTextCount)
-        findings.Warning(where, "[LanguageDataUninstaller] has " + std::to_string(uninstallerTexts) + " texts of " +
-                                    std::to_string(UninstallerTextCount) + "; the missing ones show as empty");
+        findings.Warning(where, "[LanguageDataUninstaller] has " +
+                                    std::to_string(uninstallerTexts) + " texts of " +
+                                    std::to_string(UninstallerTextCount) +
+                                    "; the missing ones show as empty");
     installer::IniClear();
 }
 
 // Extraction compares install folder + member name with the expanded list entry,
 // so an entry can only ever match when it ends in "\" + a payload file's name.
-void CheckSkipLists(const std::string& script, const std::vector<PayloadFile>& payload, Findings& findings) {
+void CheckSkipLists(const std::string& script, const std::vector<PayloadFile>& payload,
+                    Findings& findings) {
     installer::IniClear();
     installer::IniParse(script);
     for (const char* section : {"SkipOverwrite", "SkipUninstallFiles"}) {
         for (const auto& [key, value] : installer::IniSection(section)) {
             const std::string where = std::string("Script.kvs [") + section + "] " + key;
             if (value.empty()) {
-                if (std::string(section) == "SkipUninstallFiles") findings.Warning(where, "empty path");
+                if (std::string(section) == "SkipUninstallFiles")
+                    findings.Warning(where, "empty path");
                 continue;
             }
             const std::string entry = installer::LowerTrimmed(value);
-            const bool matches = std::any_of(payload.begin(), payload.end(), [&](const PayloadFile& file) {
-                std::string name = file.name;
-                std::replace(name.begin(), name.end(), '/', '\\');
-                std::string tail = installer::LowerTrimmed(name);
-                tail.insert(tail.begin(), '\\');
-                return entry.size() >= tail.size() && entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
-            });
+            const bool matches =
+                std::any_of(payload.begin(), payload.end(), [&](const PayloadFile& file) {
+                    std::string name = file.name;
+                    std::replace(name.begin(), name.end(), '/', '\\');
+                    std::string tail = installer::LowerTrimmed(name);
+                    tail.insert(tail.begin(), '\\');
+                    return entry.size() >= tail.size() &&
+                           entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
+                });
             if (!matches)
-                findings.Warning(where, "\"" + value + "\" names no installed file, so it can never match (write <DefaultInstallPath>\\ and a file below Files/)");
+                findings.Warning(where,
+                                 "\"" + value +
+                                     "\" names no installed file, so it can never match (write "
+                                     "<DefaultInstallPath>\\ and a file below Files/)");
         }
     }
     installer::IniClear();
@@ -115,21 +129,28 @@ std::vector<fs::path> SortedFiles(const fs::path& folder, bool recursive, Findin
     std::error_code error;
     if (!fs::is_directory(folder, error)) return files;
     if (recursive) {
-        for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_regular_file()) files.push_back(it->path());
+        for (auto it = fs::recursive_directory_iterator(folder, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_regular_file())
+                files.push_back(it->path());
             else if (it->is_directory() && fs::is_empty(it->path()))
-                findings.Warning(it->path().string(), "empty folder is not installed (use a {CREATEFOLDER} task)");
+                findings.Warning(it->path().string(),
+                                 "empty folder is not installed (use a {CREATEFOLDER} task)");
         }
     } else {
-        for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        for (auto it = fs::directory_iterator(folder, error);
+             !error && it != fs::directory_iterator(); it.increment(error))
             if (it->is_regular_file()) files.push_back(it->path());
     }
     if (error) findings.Error(folder.string(), "cannot be listed: " + error.message());
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.generic_string() < b.generic_string(); });
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.generic_string() < b.generic_string();
+    });
     return files;
 }
 
-void ReadPayload(const fs::path& folder, const ReadOptions& options, Project& project, Findings& findings) {
+void ReadPayload(const fs::path& folder, const ReadOptions& options, Project& project,
+                 Findings& findings) {
     for (const fs::path& file : SortedFiles(folder, true, findings)) {
         PayloadFile entry;
         entry.name = fs::relative(file, folder).generic_string();
@@ -140,12 +161,16 @@ void ReadPayload(const fs::path& folder, const ReadOptions& options, Project& pr
             findings.Error(file.string(), "cannot be read: " + error.message());
             continue;
         }
-        if (!installer::ArchiveMemberNameIsSafe(entry.name) || entry.name.find('\\') != std::string::npos)
+        if (!installer::ArchiveMemberNameIsSafe(entry.name) ||
+            entry.name.find('\\') != std::string::npos)
             findings.Error(file.string(), "a file name with \":\" or \"\\\" cannot be installed");
-        if (entry.size >= 0xFFFFFFFFu) findings.Error(file.string(), "files of 4 GiB or more cannot be carried");
+        if (entry.size >= 0xFFFFFFFFu)
+            findings.Error(file.string(), "files of 4 GiB or more cannot be carried");
         entry.dosDateTime = options.dosDateTime.value_or(DosDateTimeOf(file));
         const auto permissions = fs::status(file, error).permissions();
-        entry.attributes = ArchiveAttribute | ((permissions & fs::perms::owner_write) == fs::perms::none ? ReadOnlyAttribute : 0);
+        entry.attributes =
+            ArchiveAttribute |
+            ((permissions & fs::perms::owner_write) == fs::perms::none ? ReadOnlyAttribute : 0);
         project.payload.push_back(std::move(entry));
     }
 }
@@ -157,7 +182,8 @@ std::uint32_t DosDateTimeOf(const fs::path& file) {
     const auto written = fs::last_write_time(file, error);
     if (error) return Dos1980;
     const auto system = std::chrono::file_clock::to_sys(written);
-    const std::time_t when = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    const std::time_t when = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
     // mksetup is single-threaded, so the shared result of localtime is safe here.
     const std::tm* converted = std::localtime(&when);
     if (!converted) return Dos1980;
@@ -165,20 +191,22 @@ std::uint32_t DosDateTimeOf(const fs::path& file) {
     if (local.tm_year < 80) return Dos1980;
     if (local.tm_year > 207) local.tm_year = 207;
     return std::uint32_t(local.tm_year - 80) << 25 | std::uint32_t(local.tm_mon + 1) << 21 |
-           std::uint32_t(local.tm_mday) << 16 | std::uint32_t(local.tm_hour) << 11 | std::uint32_t(local.tm_min) << 5 |
-           std::uint32_t(local.tm_sec / 2);
+           std::uint32_t(local.tm_mday) << 16 | std::uint32_t(local.tm_hour) << 11 |
+           std::uint32_t(local.tm_min) << 5 | std::uint32_t(local.tm_sec / 2);
 }
 
 std::optional<std::uint32_t> ParseDosDateTime(const std::string& text) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                    &second, &tail) != 6)
         return std::nullopt;
-    if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-        second > 59 || hour < 0 || minute < 0 || second < 0)
+    if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
         return std::nullopt;
-    return std::uint32_t(year - 1980) << 25 | std::uint32_t(month) << 21 | std::uint32_t(day) << 16 |
-           std::uint32_t(hour) << 11 | std::uint32_t(minute) << 5 | std::uint32_t(second / 2);
+    return std::uint32_t(year - 1980) << 25 | std::uint32_t(month) << 21 |
+           std::uint32_t(day) << 16 | std::uint32_t(hour) << 11 | std::uint32_t(minute) << 5 |
+           std::uint32_t(second / 2);
 }
 
 Project ReadProject(const fs::path& folder, const ReadOptions& options, Findings& findings) {
@@ -215,16 +243,20 @@ Project ReadProject(const fs::path& folder, const ReadOptions& options, Findings
         project.data.push_back({std::string("Config/") + picture.file, *bytes});
     }
 
-    for (const auto& [file, member] : {std::pair{"Information.txt", "Config/Information.bin"}, std::pair{"License.txt", "Config/License.bin"}}) {
+    for (const auto& [file, member] : {std::pair{"Information.txt", "Config/Information.bin"},
+                                       std::pair{"License.txt", "Config/License.bin"}}) {
         if (!fs::exists(folder / file)) continue;
         if (auto text = ReadText(folder / file, findings)) project.data.push_back({member, *text});
     }
 
     const auto languages = SortedFiles(folder / "Languages", false, findings);
-    if (languages.empty()) findings.Error((folder / "Languages").string(), "holds no language file; the installer needs one");
+    if (languages.empty())
+        findings.Error((folder / "Languages").string(),
+                       "holds no language file; the installer needs one");
     for (const fs::path& path : languages) {
         const std::string name = path.filename().string();
-        if (!installer::ArchiveMemberNameIsSafe(name)) findings.Error(path.string(), "unusable file name");
+        if (!installer::ArchiveMemberNameIsSafe(name))
+            findings.Error(path.string(), "unusable file name");
         if (auto text = ReadText(path, findings)) {
             CheckLanguage("Languages/" + name, *text, findings);
             project.data.push_back({"Languages/" + name, *text});

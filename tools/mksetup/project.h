@@ -37,7 +37,7 @@ struct PayloadFile {
 };
 
 struct Project {
-    std::vector<DataMember> data; // in archive order: Config first, then Languages by name
+    std::vector<DataMember> data;     // in archive order: Config first, then Languages by name
     std::vector<PayloadFile> payload; // sorted by name
 };
 
@@ -48,7 +48,8 @@ struct ReadOptions {
 };
 
 // Reads and checks the project; the result is usable when findings has no errors.
-Project ReadProject(const std::filesystem::path& folder, const ReadOptions& options, Findings& findings);
+Project ReadProject(const std::filesystem::path& folder, const ReadOptions& options,
+                    Findings& findings);
 
 // DOS date and time (local time) of a file's last modification.
 std::uint32_t DosDateTimeOf(const std::filesystem::path& file);

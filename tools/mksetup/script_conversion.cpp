@@ -18,30 +18,51 @@ struct SectionRule {
 
 const SectionRule KnownSections[] = {
     {"GeneralInformation",
-     {"ProgramName", "ProgramVersion", "ProgramWebsite", "SupportEmail", "CompanyName", "CopyrightString",
-      "InstallerBandText", "InstallerWindowTitle", "ShowWebsiteLink", "ShowCopyrightNotice", "UninstallOlder"}},
+     {"ProgramName", "ProgramVersion", "ProgramWebsite", "SupportEmail", "CompanyName",
+      "CopyrightString", "InstallerBandText", "InstallerWindowTitle", "ShowWebsiteLink",
+      "ShowCopyrightNotice", "UninstallOlder"}},
     {"SystemRequirements",
-     {"WinNT4", "Win98", "WinMe", "Win2000", "WinXP", "WinVista", "DotNETVersion", "DotNETVisitWebpage",
-      "DotNETWebpageAddress"}},
+     {"WinNT4", "Win98", "WinMe", "Win2000", "WinXP", "WinVista", "DotNETVersion",
+      "DotNETVisitWebpage", "DotNETWebpageAddress"}},
     {"CloseExistingPrograms", {}},
     {"ProductInfo",
-     {"NormalDefinedPath", "ReadPathFromRegistry", "DefinedPath", "RegistryMainKey", "RegistryKeyName",
-      "RegistryValueName", "AppendString", "AppendedString", "PathNotFoundQuit", "PathNotFoundMessage",
-      "DisallowPathChange", "CreateGroup", "CreateUninstallShortcut", "CreateInternetLink"}},
+     {"NormalDefinedPath", "ReadPathFromRegistry", "DefinedPath", "RegistryMainKey",
+      "RegistryKeyName", "RegistryValueName", "AppendString", "AppendedString", "PathNotFoundQuit",
+      "PathNotFoundMessage", "DisallowPathChange", "CreateGroup", "CreateUninstallShortcut",
+      "CreateInternetLink"}},
     {"LookAndFeel",
-     {"HeaderTextColor", "BKUseBK", "BKUseGradient", "BKUsePicture", "BKFirstColorR", "BKFirstColorG", "BKFirstColorB",
-      "BKSecondColorR", "BKSecondColorG", "BKSecondColorB", "BKTextColorR", "BKTextColorG", "BKTextColorB",
-      "BKVertical", "BKHorizontal", "BKText", "BKShowCopyright", "ShowInformation", "ShowLicense"}},
+     {"HeaderTextColor", "BKUseBK", "BKUseGradient", "BKUsePicture", "BKFirstColorR",
+      "BKFirstColorG", "BKFirstColorB", "BKSecondColorR", "BKSecondColorG", "BKSecondColorB",
+      "BKTextColorR", "BKTextColorG", "BKTextColorB", "BKVertical", "BKHorizontal", "BKText",
+      "BKShowCopyright", "ShowInformation", "ShowLicense"}},
     {"InstallerSettings",
-     {"ShowRestartComputerCheckbox", "ShowLaunchProgramCheckbox", "LPProgramPath", "LPParameters", "LPRunAsProgram",
-      "LPRunAsFile", "LPRunHidden", "ShowViewDocumentationCheckbox", "VDProgramPath", "VDParameters",
-      "VDRunAsProgram", "VDRunAsFile", "VDRunHidden", "ShowOpenReadmeCheckbox", "ORProgramPath", "ORParameters",
-      "ORRunAsProgram", "ORRunAsFile", "ORRunHidden", "ShowVisitWebsiteCheckbox", "OWWebsiteAddress"}},
+     {"ShowRestartComputerCheckbox",
+      "ShowLaunchProgramCheckbox",
+      "LPProgramPath",
+      "LPParameters",
+      "LPRunAsProgram",
+      "LPRunAsFile",
+      "LPRunHidden",
+      "ShowViewDocumentationCheckbox",
+      "VDProgramPath",
+      "VDParameters",
+      "VDRunAsProgram",
+      "VDRunAsFile",
+      "VDRunHidden",
+      "ShowOpenReadmeCheckbox",
+      "ORProgramPath",
+      "ORParameters",
+      "ORRunAsProgram",
+      "ORRunAsFile",
+      "ORRunHidden",
+      "ShowVisitWebsiteCheckbox",
+      "OWWebsiteAddress"}},
     {"InstallerTasks", {}},
     {"SkipOverwrite", {}},
     {"UninstallerSettings",
-     {"CreateUninstaller", "CreateAddRemoveEntry", "UseClassicUninstallerIcon", "UseCustomUninstallerIcon",
-      "CustomUninstallerIconPath", "CustomUninstallerIconIndex", "UninstRestartPC"}},
+     {"CreateUninstaller", "CreateAddRemoveEntry", "UseClassicUninstallerIcon",
+      "UseCustomUninstallerIcon", "CustomUninstallerIconPath", "CustomUninstallerIconIndex",
+      "UninstRestartPC"}},
     {"SkipUninstallFiles", {}},
     {"UninstallerTasks", {}},
 };
@@ -77,8 +98,7 @@ bool SectionOf(const std::string& trimmed, std::string& section) {
     return true;
 }
 
-template <typename Convert>
-std::string ConvertLines(const std::string& text, Convert convert) {
+template <typename Convert> std::string ConvertLines(const std::string& text, Convert convert) {
     std::string result;
     std::string section;
     int lineNumber = 0;
@@ -93,7 +113,8 @@ std::string ConvertLines(const std::string& text, Convert convert) {
         }
         const auto equals = line.find('=');
         if (trimmed.empty() || trimmed.front() == ';' || equals == std::string::npos) {
-            result += convert(lineNumber, section, line, std::string(), std::string(), false) + "\r\n";
+            result +=
+                convert(lineNumber, section, line, std::string(), std::string(), false) + "\r\n";
             continue;
         }
         const std::string key(installer::TrimSpaces(line.substr(0, equals)));
@@ -107,47 +128,57 @@ std::string ConvertLines(const std::string& text, Convert convert) {
 
 std::string ConvertScript(const std::string& text, const std::string& where, Findings& findings) {
     std::string lastUnknownSection;
-    return ConvertLines(text, [&](int lineNumber, const std::string& section, const std::string& line, const std::string& key,
-                                  const std::string& value, bool isEntry) -> std::string {
-        const std::string at = where + ":" + std::to_string(lineNumber);
-        if (!isEntry) {
-            const std::string trimmed(installer::TrimSpaces(line));
-            if (!trimmed.empty() && trimmed.front() != ';')
-                findings.Warning(at, "line without \"=\" is read as an entry with an empty key");
-            return line;
-        }
-        const SectionRule* rule = FindSection(section);
-        if (!rule) {
-            if (section != lastUnknownSection) findings.Warning(at, "unknown section [" + section + "]");
-            lastUnknownSection = section;
-            return line;
-        }
-        if (rule->keys.size() > 0) {
-            if (!KnowsKey(*rule, key)) findings.Warning(at, "unknown key \"" + key + "\" in [" + section + "]");
-            return line;
-        }
-        std::vector<std::string> problems;
-        std::string converted = value;
-        if (installer::SameText(section, "InstallerTasks"))
-            converted = ConvertTaskLine(value, TaskList::Installer, problems);
-        else if (installer::SameText(section, "UninstallerTasks"))
-            converted = ConvertTaskLine(value, TaskList::Uninstaller, problems);
-        else if (installer::SameText(section, "CloseExistingPrograms"))
-            converted = ConvertCloseProgramLine(value, problems);
-        for (const std::string& problem : problems) findings.Error(at, problem);
-        return key + "=" + converted;
-    });
+    return ConvertLines(
+        text,
+        [&](int lineNumber, const std::string& section, const std::string& line,
+            const std::string& key, const std::string& value, bool isEntry) -> std::string {
+            const std::string at = where + ":" + std::to_string(lineNumber);
+            if (!isEntry) {
+                const std::string trimmed(installer::TrimSpaces(line));
+                if (!trimmed.empty() && trimmed.front() != ';')
+                    findings.Warning(at,
+                                     "line without \"=\" is read as an entry with an empty key");
+                return line;
+            }
+            const SectionRule* rule = FindSection(section);
+            if (!rule) {
+                if (section != lastUnknownSection)
+                    findings.Warning(at, "unknown section [" + section + "]");
+                lastUnknownSection = section;
+                return line;
+            }
+            if (rule->keys.size() > 0) {
+                if (!KnowsKey(*rule, key))
+                    findings.Warning(at, "unknown key \"" + key + "\" in [" + section + "]");
+                return line;
+            }
+            std::vector<std::string> problems;
+            std::string converted = value;
+            if (installer::SameText(section, "InstallerTasks"))
+                converted = ConvertTaskLine(value, TaskList::Installer, problems);
+            else if (installer::SameText(section, "UninstallerTasks"))
+                converted = ConvertTaskLine(value, TaskList::Uninstaller, problems);
+            else if (installer::SameText(section, "CloseExistingPrograms"))
+                converted = ConvertCloseProgramLine(value, problems);
+            for (const std::string& problem : problems)
+                findings.Error(at, problem);
+            return key + "=" + converted;
+        });
 }
 
 std::string ReadableScript(const std::string& text) {
-    return ConvertLines(text, [](int, const std::string& section, const std::string& line, const std::string& key,
-                                 const std::string& value, bool isEntry) -> std::string {
-        if (!isEntry) return line;
-        if (installer::SameText(section, "InstallerTasks") || installer::SameText(section, "UninstallerTasks"))
-            return key + " = " + ReadableTaskLine(value);
-        if (installer::SameText(section, "CloseExistingPrograms")) return key + " = " + ReadableCloseProgramLine(value);
-        return line;
-    });
+    return ConvertLines(text,
+                        [](int, const std::string& section, const std::string& line,
+                           const std::string& key, const std::string& value,
+                           bool isEntry) -> std::string {
+                            if (!isEntry) return line;
+                            if (installer::SameText(section, "InstallerTasks") ||
+                                installer::SameText(section, "UninstallerTasks"))
+                                return key + " = " + ReadableTaskLine(value);
+                            if (installer::SameText(section, "CloseExistingPrograms"))
+                                return key + " = " + ReadableCloseProgramLine(value);
+                            return line;
+                        });
 }
 
 } // namespace mksetup

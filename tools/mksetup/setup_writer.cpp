@@ -51,14 +51,15 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
-bool AddMember(void* zip, const std::string& name, std::uint32_t dosDateTime, std::uint32_t attributes,
-               const std::function<bool(void*)>& writeData) {
+bool AddMember(void* zip, const std::string& name, std::uint32_t dosDateTime,
+               std::uint32_t attributes, const std::function<bool(void*)>& writeData) {
     zip_fileinfo info{};
     info.dosDate = dosDateTime;
     info.external_fa = attributes;
     // zipOpenNewFileInZip3 never asks for Zip64 extra fields.
-    if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_COMPRESSION,
-                             0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0) != ZIP_OK)
+    if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                             Z_BEST_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                             nullptr, 0) != ZIP_OK)
         return false;
     const bool written = writeData(zip);
     return zipCloseFileInZip(zip) == ZIP_OK && written;
@@ -75,53 +76,69 @@ std::string DataFolderName(int number) {
 bool WriteSetup(const Project& project, const WriteOptions& options, std::string* error) {
     std::error_code fsError;
     const std::uint64_t stubSize = fs::file_size(options.stub, fsError);
-    if (fsError) return Fail(error, "cannot read the stub " + options.stub.string() + ": " + fsError.message());
+    if (fsError)
+        return Fail(error,
+                    "cannot read the stub " + options.stub.string() + ": " + fsError.message());
     std::uint64_t total = stubSize;
-    for (const auto& member : project.data) total += member.bytes.size() + 2 * (member.name.size() + 100);
-    for (const auto& file : project.payload) total += file.size + 2 * (file.name.size() + 100);
-    if (total > LargestArchive) return Fail(error, "the installer would reach 4 GiB, which the runtime cannot read");
-    if (project.data.size() + project.payload.size() > MostMembers) return Fail(error, "more than 65,535 files");
+    for (const auto& member : project.data)
+        total += member.bytes.size() + 2 * (member.name.size() + 100);
+    for (const auto& file : project.payload)
+        total += file.size + 2 * (file.name.size() + 100);
+    if (total > LargestArchive)
+        return Fail(error, "the installer would reach 4 GiB, which the runtime cannot read");
+    if (project.data.size() + project.payload.size() > MostMembers)
+        return Fail(error, "more than 65,535 files");
 
     PartialFile partial(fs::path(options.output).concat(".partial"));
     fs::copy_file(options.stub, partial.path(), fs::copy_options::overwrite_existing, fsError);
-    if (fsError) return Fail(error, "cannot write " + partial.path().string() + ": " + fsError.message());
+    if (fsError)
+        return Fail(error, "cannot write " + partial.path().string() + ": " + fsError.message());
 
     {
-        // Appending after the stub makes minizip count every offset from the start of the executable.
+        // Appending after the stub makes minizip count every offset from the start of the
+        // executable.
         ZipHandle zip(zipOpen64(partial.path().string().c_str(), APPEND_STATUS_CREATEAFTER));
         if (!zip) return Fail(error, "cannot write " + partial.path().string());
         const std::string folder = DataFolderName(options.dataNumber) + "/";
         for (const DataMember& member : project.data) {
-            const bool added = AddMember(zip.get(), folder + member.name, Dos1980, ArchiveAttribute, [&](void* z) {
-                return member.bytes.empty() ||
-                       zipWriteInFileInZip(z, member.bytes.data(), unsigned(member.bytes.size())) == ZIP_OK;
-            });
+            const bool added =
+                AddMember(zip.get(), folder + member.name, Dos1980, ArchiveAttribute, [&](void* z) {
+                    return member.bytes.empty() ||
+                           zipWriteInFileInZip(z, member.bytes.data(),
+                                               unsigned(member.bytes.size())) == ZIP_OK;
+                });
             if (!added) return Fail(error, "cannot add " + member.name);
         }
         std::vector<char> chunk(ChunkSize);
         for (const PayloadFile& file : project.payload) {
-            const bool added = AddMember(zip.get(), file.name, file.dosDateTime, file.attributes, [&](void* z) {
-                std::ifstream in(file.source, std::ios::binary);
-                if (!in) return false;
-                std::uint64_t copied = 0;
-                while (in) {
-                    in.read(chunk.data(), ChunkSize);
-                    const auto got = std::size_t(in.gcount());
-                    if (got == 0) break;
-                    if (zipWriteInFileInZip(z, chunk.data(), unsigned(got)) != ZIP_OK) return false;
-                    copied += got;
-                }
-                return copied == file.size;
-            });
-            if (!added) return Fail(error, "cannot add " + file.source.string() + " (read error, or it changed while building)");
+            const bool added =
+                AddMember(zip.get(), file.name, file.dosDateTime, file.attributes, [&](void* z) {
+                    std::ifstream in(file.source, std::ios::binary);
+                    if (!in) return false;
+                    std::uint64_t copied = 0;
+                    while (in) {
+                        in.read(chunk.data(), ChunkSize);
+                        const auto got = std::size_t(in.gcount());
+                        if (got == 0) break;
+                        if (zipWriteInFileInZip(z, chunk.data(), unsigned(got)) != ZIP_OK)
+                            return false;
+                        copied += got;
+                    }
+                    return copied == file.size;
+                });
+            if (!added)
+                return Fail(error, "cannot add " + file.source.string() +
+                                       " (read error, or it changed while building)");
         }
-        if (zipClose(zip.release(), nullptr) != ZIP_OK) return Fail(error, "cannot finish " + partial.path().string());
+        if (zipClose(zip.release(), nullptr) != ZIP_OK)
+            return Fail(error, "cannot finish " + partial.path().string());
     }
 
     if (fs::file_size(partial.path(), fsError) > LargestArchive)
         return Fail(error, "the installer reached 4 GiB, which the runtime cannot read");
     fs::rename(partial.path(), options.output, fsError);
-    if (fsError) return Fail(error, "cannot replace " + options.output.string() + ": " + fsError.message());
+    if (fsError)
+        return Fail(error, "cannot replace " + options.output.string() + ": " + fsError.message());
     partial.Keep();
     return true;
 }

@@ -18,7 +18,8 @@ enum class TaskList { Installer, Uninstaller };
 // 0x01 or 0x02 is taken as converted. Problems (unknown command, missing
 // required field, malformed flags) are appended to *problems; the line is still
 // converted as far as it can be.
-std::string ConvertTaskLine(const std::string& written, TaskList list, std::vector<std::string>& problems);
+std::string ConvertTaskLine(const std::string& written, TaskList list,
+                            std::vector<std::string>& problems);
 
 // The runtime form back in the written form, for printing.
 std::string ReadableTaskLine(const std::string& runtime);

@@ -17,7 +17,11 @@ constexpr std::array<std::uint16_t, 32> HighControlRange = {
 std::size_t DecodeUtf8(const std::string& text, std::size_t at, std::uint32_t& code) {
     const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
     const std::uint8_t lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || at + length > text.size()) return 0;
     code = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -95,7 +99,8 @@ std::string Windows1252ToUtf8(const std::string& text) {
     std::string result;
     for (const char c : text) {
         std::uint32_t code = std::uint8_t(c);
-        if (code >= 0x80 && code < 0xA0) code = HighControlRange[code - 0x80] ? HighControlRange[code - 0x80] : '?';
+        if (code >= 0x80 && code < 0xA0)
+            code = HighControlRange[code - 0x80] ? HighControlRange[code - 0x80] : '?';
         if (code < 0x80) {
             result += char(code);
         } else if (code < 0x800) {

@@ -10,7 +10,7 @@ namespace {
 // Every picture allocates and frees buffers of several megabytes. glibc would hand
 // each of them back to the kernel and fault fresh pages in for the next picture;
 // keeping them in the heap lets the next picture reuse them.
-void keepLargeBuffersBetweenPictures() {
+void KeepLargeBuffersBetweenPictures() {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
@@ -18,7 +18,8 @@ void keepLargeBuffersBetweenPictures() {
 } // namespace
 
 int main(int argc, char** argv) {
-    keepLargeBuffersBetweenPictures();
+    KeepLargeBuffersBetweenPictures();
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return pictoraft::cli::runCli(arguments, std::cout, std::cerr, pictoraft::cli::standardErrorIsTerminal());
+    return pictoraft::cli::RunCli(arguments, std::cout, std::cerr,
+                                  pictoraft::cli::StandardErrorIsTerminal());
 }

@@ -22,6 +22,8 @@ std::string utf8(const wchar_t* text) {
 int wmain(int argc, wchar_t** argv) {
     ::SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(utf8(argv[i]));
-    return pictoraft::cli::runCli(arguments, std::cout, std::cerr, pictoraft::cli::standardErrorIsTerminal());
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(utf8(argv[i]));
+    return pictoraft::cli::RunCli(arguments, std::cout, std::cerr,
+                                  pictoraft::cli::StandardErrorIsTerminal());
 }

@@ -9,7 +9,7 @@ namespace pictoraft::cli {
 
 namespace {
 
-int parseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
+int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
     int value = 0;
     const auto* end = text.data() + text.size();
     const auto [next, error] = std::from_chars(text.data(), end, value);
@@ -19,19 +19,22 @@ int parseNumber(const std::string& option, const std::string& text, int lowest, 
     return value;
 }
 
-PictureSize parseExactSize(const std::string& text) {
+PictureSize ParseExactSize(const std::string& text) {
     const auto cross = text.find_first_of("xX");
-    if (cross == std::string::npos) throw UsageError("--to needs WIDTHxHEIGHT, not \"" + text + "\"");
-    return {parseNumber("--to", text.substr(0, cross), 1, 65500),
-            parseNumber("--to", text.substr(cross + 1), 1, 65500)};
+    if (cross == std::string::npos)
+        throw UsageError("--to needs WIDTHxHEIGHT, not \"" + text + "\"");
+    return {ParseNumber("--to", text.substr(0, cross), 1, 65500),
+            ParseNumber("--to", text.substr(cross + 1), 1, 65500)};
 }
 
-int parseFilter(const std::string& text) {
+int ParseFilter(const std::string& text) {
     std::string wanted = text;
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     for (int index = 0; index < resampleFilterCount; ++index) {
         std::string name(resampleFilters[index].name);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (name == wanted) return index;
     }
     throw UsageError("Unknown filter \"" + text + "\"");
@@ -39,11 +42,11 @@ int parseFilter(const std::string& text) {
 
 } // namespace
 
-std::filesystem::path pathFromUtf8(const std::string& text) {
+std::filesystem::path PathFromUtf8(const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-std::optional<FileFormat> formatFromExtension(const std::filesystem::path& path) {
+std::optional<FileFormat> FormatFromExtension(const std::filesystem::path& path) {
     auto extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return std::tolower(c); });
@@ -52,7 +55,7 @@ std::optional<FileFormat> formatFromExtension(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-Options parseOptions(const std::vector<std::string>& arguments) {
+Options ParseOptions(const std::vector<std::string>& arguments) {
     Options options;
     if (arguments.empty()) return options;
     const std::string& command = arguments[0];
@@ -76,10 +79,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             return arguments[++i];
         };
         auto resizeOnly = [&] {
-            if (options.command != Command::Resize) throw UsageError(argument + " belongs to the resize command");
+            if (options.command != Command::Resize)
+                throw UsageError(argument + " belongs to the resize command");
         };
         if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.files.push_back(pathFromUtf8(argument));
+            options.files.push_back(PathFromUtf8(argument));
         } else if (argument == "--") {
             onlyFiles = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -87,23 +91,23 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             return options;
         } else if (argument == "--size") {
             resizeOnly();
-            options.targetSize = parseNumber(argument, value(), 0, 65500);
+            options.targetSize = ParseNumber(argument, value(), 0, 65500);
             sizeGiven = true;
         } else if (argument == "--to") {
             resizeOnly();
-            options.exactSize = parseExactSize(value());
+            options.exactSize = ParseExactSize(value());
         } else if (argument == "--filter") {
             resizeOnly();
-            options.filterIndex = parseFilter(value());
+            options.filterIndex = ParseFilter(value());
         } else if (argument == "--no-sharpen") {
             resizeOnly();
             options.sharpen = false;
         } else if (argument == "--jobs") {
-            options.jobs = static_cast<unsigned>(parseNumber(argument, value(), 1, 256));
+            options.jobs = static_cast<unsigned>(ParseNumber(argument, value(), 1, 256));
         } else if (argument == "--out") {
-            options.outputFolder = pathFromUtf8(value());
+            options.outputFolder = PathFromUtf8(value());
         } else if (argument == "-o") {
-            options.outputFile = pathFromUtf8(value());
+            options.outputFile = PathFromUtf8(value());
         } else if (argument == "--left" || argument == "--right") {
             if (options.command != Command::RotateLeft && options.command != Command::RotateRight)
                 throw UsageError(argument + " belongs to the rotate command");
@@ -114,13 +118,16 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         }
     }
 
-    if ((options.command == Command::RotateLeft || options.command == Command::RotateRight) && !directionGiven)
+    if ((options.command == Command::RotateLeft || options.command == Command::RotateRight) &&
+        !directionGiven)
         throw UsageError("rotate needs --left or --right");
     if (sizeGiven && options.exactSize) throw UsageError("--size and --to exclude each other");
     if (options.files.empty()) throw UsageError("No files given");
-    if (options.outputFile && options.files.size() != 1) throw UsageError("-o takes exactly one input file");
-    if (options.outputFile && options.outputFolder) throw UsageError("-o and --out exclude each other");
-    if (options.outputFile && !formatFromExtension(*options.outputFile))
+    if (options.outputFile && options.files.size() != 1)
+        throw UsageError("-o takes exactly one input file");
+    if (options.outputFile && options.outputFolder)
+        throw UsageError("-o and --out exclude each other");
+    if (options.outputFile && !FormatFromExtension(*options.outputFile))
         throw UsageError("-o needs a name ending in .bmp, .jpg or .jpeg");
     return options;
 }

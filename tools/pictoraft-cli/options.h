@@ -16,11 +16,11 @@ enum class FileFormat { Jpeg, Bmp };
 
 struct Options {
     Command command = Command::Help;
-    int targetSize = 400;                   // --size: the worker's rule
-    std::optional<PictureSize> exactSize;   // --to WxH
-    int filterIndex = 5;                    // B-Spline, as the program's default
+    int targetSize = 400;                 // --size: the worker's rule
+    std::optional<PictureSize> exactSize; // --to WxH
+    int filterIndex = 5;                  // B-Spline, as the program's default
     bool sharpen = true;
-    unsigned jobs = 0;                      // 0: one per processor
+    unsigned jobs = 0; // 0: one per processor
     std::optional<std::filesystem::path> outputFolder;
     std::optional<std::filesystem::path> outputFile;
     std::vector<std::filesystem::path> files;
@@ -32,12 +32,12 @@ public:
 };
 
 // Arguments after the program name, as UTF-8. Raises UsageError.
-Options parseOptions(const std::vector<std::string>& arguments);
+Options ParseOptions(const std::vector<std::string>& arguments);
 
-std::filesystem::path pathFromUtf8(const std::string& text);
+std::filesystem::path PathFromUtf8(const std::string& text);
 
 // The format a file name asks for: ".bmp" or ".jpg"/".jpeg", in any case.
-std::optional<FileFormat> formatFromExtension(const std::filesystem::path& path);
+std::optional<FileFormat> FormatFromExtension(const std::filesystem::path& path);
 
 extern const char* const helpText;
 

@@ -27,39 +27,39 @@ struct SourcePicture {
 
 // Recognised by content, whatever the name says. Anything that is not a bitmap is
 // handed to the JPEG decoder, whose error then says what it found.
-SourcePicture readPicture(const std::filesystem::path& path) {
-    SourcePicture picture{FileFormat::Jpeg, readWholeFile(path), {}};
+SourcePicture ReadPicture(const std::filesystem::path& path) {
+    SourcePicture picture{FileFormat::Jpeg, ReadWholeFile(path), {}};
     if (picture.bytes.size() >= 2 && picture.bytes[0] == 'B' && picture.bytes[1] == 'M')
         picture.format = FileFormat::Bmp;
     else
-        picture.header = readJpegHeader(picture.bytes);
+        picture.header = ReadJpegHeader(picture.bytes);
     return picture;
 }
 
 Bitmap decode(const SourcePicture& picture) {
-    return picture.format == FileFormat::Bmp ? decodeBmp(picture.bytes) : decodeJpeg(picture.bytes);
+    return picture.format == FileFormat::Bmp ? DecodeBmp(picture.bytes) : DecodeJpeg(picture.bytes);
 }
 
 class Writer {
 public:
     Writer(const Options& options, const std::filesystem::path& input, const SourcePicture& source)
-        : destination_(destinationFor(options, input)), source_(source),
-          format_(options.outputFile ? *formatFromExtension(*options.outputFile) : source.format) {}
+        : destination_(DestinationFor(options, input)), source_(source),
+          format_(options.outputFile ? *FormatFromExtension(*options.outputFile) : source.format) {}
 
-    void writePixels(const Bitmap& bitmap) const {
+    void WritePixels(const Bitmap& bitmap) const {
         if (format_ == FileFormat::Bmp)
-            writeFileReplacing(destination_, encodeBmp(bitmap));
+            WriteFileReplacing(destination_, EncodeBmp(bitmap));
         else
-            writeFileReplacing(destination_, encodeJpeg(bitmap, source_.header.progressive));
+            WriteFileReplacing(destination_, EncodeJpeg(bitmap, source_.header.progressive));
     }
 
     // The picture is not changed: its bytes when the format stays, else a conversion.
-    void writeUnchanged(const Bitmap* decoded) const {
+    void WriteUnchanged(const Bitmap* decoded) const {
         if (format_ == source_.format) {
-            writeFileReplacing(destination_, source_.bytes);
+            WriteFileReplacing(destination_, source_.bytes);
             return;
         }
-        writePixels(decoded ? *decoded : decode(source_));
+        WritePixels(decoded ? *decoded : decode(source_));
     }
 
 private:
@@ -74,21 +74,22 @@ private:
 Bitmap resized(const Options& options, const SourcePicture& source, PictureSize size,
                std::optional<Bitmap> decoded) {
     if (source.format == FileFormat::Jpeg && options.filterIndex != filterNone) {
-        Bitmap result = decodeJpegResampled(source.bytes, size.width, size.height, options.filterIndex);
+        Bitmap result =
+            DecodeJpegResampled(source.bytes, size.width, size.height, options.filterIndex);
         if (options.sharpen) SharpenBitmap(result, resizeSharpenAlpha);
         return result;
     }
     if (!decoded) decoded = decode(source);
-    return resizeStep(*decoded, size, options.filterIndex, options.sharpen);
+    return ResizeStep(*decoded, size, options.filterIndex, options.sharpen);
 }
 
 void resize(const Options& options, const SourcePicture& source, const Writer& writer) {
     if (options.exactSize) {
-        writer.writePixels(resized(options, source, *options.exactSize, std::nullopt));
+        writer.WritePixels(resized(options, source, *options.exactSize, std::nullopt));
         return;
     }
     if (options.targetSize == 0) {
-        writer.writeUnchanged(nullptr);
+        writer.WriteUnchanged(nullptr);
         return;
     }
     // A JPEG's size is in its header: a picture that fits is copied without decoding.
@@ -98,24 +99,24 @@ void resize(const Options& options, const SourcePicture& source, const Writer& w
         decoded = decode(source);
         sourceSize = {decoded->width(), decoded->height()};
     }
-    const auto plan = planResize(sourceSize, options.targetSize);
+    const auto plan = PlanResize(sourceSize, options.targetSize);
     if (!plan.resize) {
-        writer.writeUnchanged(decoded ? &*decoded : nullptr);
+        writer.WriteUnchanged(decoded ? &*decoded : nullptr);
         return;
     }
-    writer.writePixels(resized(options, source, plan.size, std::move(decoded)));
+    writer.WritePixels(resized(options, source, plan.size, std::move(decoded)));
 }
 
 } // namespace
 
-std::filesystem::path destinationFor(const Options& options, const std::filesystem::path& input) {
+std::filesystem::path DestinationFor(const Options& options, const std::filesystem::path& input) {
     if (options.outputFile) return *options.outputFile;
     if (options.outputFolder) return *options.outputFolder / input.filename();
     return input;
 }
 
-void processFile(const Options& options, const std::filesystem::path& input) {
-    const SourcePicture source = readPicture(input);
+void ProcessFile(const Options& options, const std::filesystem::path& input) {
+    const SourcePicture source = ReadPicture(input);
     const Writer writer(options, input, source);
     switch (options.command) {
     case Command::Resize:
@@ -128,13 +129,13 @@ void processFile(const Options& options, const std::filesystem::path& input) {
             RotateBitmapLeft(bitmap);
         else
             RotateBitmapRight(bitmap);
-        writer.writePixels(bitmap);
+        writer.WritePixels(bitmap);
         break;
     }
     case Command::Sharpen: {
         Bitmap bitmap = decode(source);
         SharpenBitmap(bitmap, resizeSharpenAlpha);
-        writer.writePixels(bitmap);
+        writer.WritePixels(bitmap);
         break;
     }
     case Command::Help:

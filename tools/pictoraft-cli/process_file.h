@@ -8,9 +8,9 @@
 namespace pictoraft::cli {
 
 // Where the result of `input` goes under these options.
-std::filesystem::path destinationFor(const Options& options, const std::filesystem::path& input);
+std::filesystem::path DestinationFor(const Options& options, const std::filesystem::path& input);
 
 // Raises on any failure; the destination is then unchanged.
-void processFile(const Options& options, const std::filesystem::path& input);
+void ProcessFile(const Options& options, const std::filesystem::path& input);
 
 } // namespace pictoraft::cli

@@ -1,7 +1,7 @@
 #include "tools/pictoraft-cli/run_cli.h"
 
-#include "tools/pictoraft-cli/options.h"
 #include "pictoraft/picture/picture_error.h"
+#include "tools/pictoraft-cli/options.h"
 #include "tools/pictoraft-cli/process_file.h"
 
 #include <algorithm>
@@ -17,7 +17,8 @@ namespace {
 
 std::string describe(const std::exception& error) {
     std::string text = error.what();
-    if (const auto* jpeg = dynamic_cast<const JpegError*>(&error)) text.append(": ").append(jpeg->detail());
+    if (const auto* jpeg = dynamic_cast<const JpegError*>(&error))
+        text.append(": ").append(jpeg->detail());
     return text;
 }
 
@@ -29,34 +30,35 @@ public:
 
     void failed(const std::filesystem::path& file, const std::string& reason) {
         std::lock_guard lock(mutex_);
-        clearProgress();
-        err_ << displayPath(file) << ": " << reason << '\n';
-        drawProgress();
+        ClearProgress();
+        err_ << DisplayPath(file) << ": " << reason << '\n';
+        DrawProgress();
     }
 
-    void finishedOne() {
+    void FinishedOne() {
         std::lock_guard lock(mutex_);
         ++done_;
-        drawProgress();
+        DrawProgress();
     }
 
     void close() {
         std::lock_guard lock(mutex_);
-        clearProgress();
+        ClearProgress();
         err_.flush();
     }
 
 private:
-    void drawProgress() {
+    void DrawProgress() {
         if (!showProgress_) return;
         // Built with a stream: GCC 12 at -O3 warns wrongly about chained string additions.
         std::ostringstream line;
-        line << '[' << done_ << '/' << total_ << "] " << (total_ ? done_ * 100 / total_ : 100) << '%';
+        line << '[' << done_ << '/' << total_ << "] " << (total_ ? done_ * 100 / total_ : 100)
+             << '%';
         err_ << '\r' << line.str() << std::flush;
         width_ = line.str().size();
     }
 
-    void clearProgress() {
+    void ClearProgress() {
         if (!showProgress_ || width_ == 0) return;
         err_ << '\r' << std::string(width_, ' ') << '\r';
         width_ = 0;
@@ -72,10 +74,11 @@ private:
 
 } // namespace
 
-int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+           bool showProgress) {
     Options options;
     try {
-        options = parseOptions(arguments);
+        options = ParseOptions(arguments);
     } catch (const UsageError& error) {
         err << "pictoraft-cli: " << error.what() << "\nTry \"pictoraft-cli --help\".\n";
         return 2;
@@ -88,7 +91,7 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         std::error_code error;
         std::filesystem::create_directories(*options.outputFolder, error);
         if (error) {
-            err << displayPath(*options.outputFolder) << ": " << error.message() << '\n';
+            err << DisplayPath(*options.outputFolder) << ": " << error.message() << '\n';
             return 1;
         }
     }
@@ -104,7 +107,7 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         for (std::size_t index = next++; index < total; index = next++) {
             const auto& file = options.files[index];
             try {
-                processFile(options, file);
+                ProcessFile(options, file);
             } catch (const std::bad_alloc&) {
                 anyFailed = true;
                 reporter.failed(file, "Not enough memory for this picture");
@@ -112,12 +115,13 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
                 anyFailed = true;
                 reporter.failed(file, describe(error));
             }
-            reporter.finishedOne();
+            reporter.FinishedOne();
         }
     };
     {
         std::vector<std::jthread> threads;
-        for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+        for (std::size_t i = 1; i < workers; ++i)
+            threads.emplace_back(work);
         work();
     }
     reporter.close();

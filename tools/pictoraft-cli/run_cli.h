@@ -9,6 +9,7 @@ namespace pictoraft::cli {
 
 // Arguments after the program name, as UTF-8. Returns the exit status: 0 when every
 // file succeeded, 1 when any failed, 2 for a bad command line.
-int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress);
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+           bool showProgress);
 
 } // namespace pictoraft::cli

@@ -3,6 +3,6 @@
 namespace pictoraft::cli {
 
 // Whether standard error is shown to a person, so a progress line makes sense there.
-bool standardErrorIsTerminal();
+bool StandardErrorIsTerminal();
 
 } // namespace pictoraft::cli

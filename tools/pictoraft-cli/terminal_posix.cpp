@@ -4,6 +4,8 @@
 
 namespace pictoraft::cli {
 
-bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
 
 } // namespace pictoraft::cli

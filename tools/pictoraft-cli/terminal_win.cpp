@@ -4,7 +4,7 @@
 
 namespace pictoraft::cli {
 
-bool standardErrorIsTerminal() {
+bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }

@@ -31,8 +31,8 @@ TEST(Handle, ClosesOnceAndMovesOwnership) {
     EXPECT_FALSE(IsOpen(raw));
 
     // CreateFile's failure value is not owned either.
-    win32::Handle missing(::CreateFileW(L"Z:\\no\\such\\file", GENERIC_READ, 0, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
+    win32::Handle missing(
+        ::CreateFileW(L"Z:\\no\\such\\file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(missing);
 }
 

@@ -7,7 +7,9 @@ namespace installer {
 namespace {
 
 // Wine's user holds administrator rights, as an installing user on Windows must.
-TEST(Administrator, WineUserIsAdministrator) { EXPECT_TRUE(IsAdministrator()); }
+TEST(Administrator, WineUserIsAdministrator) {
+    EXPECT_TRUE(IsAdministrator());
+}
 
 TEST(SystemVersion, DefaultPrefixIsAnNT6Release) {
     const int code = SystemVersionCode();

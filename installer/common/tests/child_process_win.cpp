@@ -25,7 +25,7 @@ int RunAndWait(const std::string& commandLine) {
                           &startup, &process))
         return -1;
     win32::Handle processHandle(process.hProcess);
-    win32::Handle threadHandle(process.hThread);
+    win32::Handle ThreadHandle(process.hThread);
     ::WaitForSingleObject(processHandle.get(), INFINITE);
     DWORD code = 0;
     ::GetExitCodeProcess(processHandle.get(), &code);

@@ -26,12 +26,11 @@ TEST_F(Ini, ParsesSectionsKeysAndValues) {
                                "[ Spaced ]\r\n"
                                "Key=\r\n");
     EXPECT_EQ(added, 5);
-    EXPECT_THAT(IniEntries(),
-                ElementsAre(FieldsAre("", "top", "1"),
-                            FieldsAre("GeneralInformation", "ProgramName", "a = b"),
-                            FieldsAre("GeneralInformation", "", "no equals sign"),
-                            FieldsAre("GeneralInformation", "", "empty key"),
-                            FieldsAre(" Spaced ", "Key", "")));
+    EXPECT_THAT(IniEntries(), ElementsAre(FieldsAre("", "top", "1"),
+                                          FieldsAre("GeneralInformation", "ProgramName", "a = b"),
+                                          FieldsAre("GeneralInformation", "", "no equals sign"),
+                                          FieldsAre("GeneralInformation", "", "empty key"),
+                                          FieldsAre(" Spaced ", "Key", "")));
 }
 
 TEST_F(Ini, LineEndRules) {

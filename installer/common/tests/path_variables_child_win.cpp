@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     using namespace installer;
     UsePathSystem(&WindowsPathSystem());
-    const char* variables[] = {"<programfiles>", "<rootpartition>", "<windows>",    "<system>",
-                               "<userdata>",     "<purebasic>",     "<quicklaunch>", "<startprograms>",
-                               "<desktop>",      "<start>",         "<documents>",  "<temp>"};
+    const char* variables[] = {
+        "<programfiles>", "<rootpartition>", "<windows>", "<system>", "<userdata>",  "<purebasic>",
+        "<quicklaunch>",  "<startprograms>", "<desktop>", "<start>",  "<documents>", "<temp>"};
     FILE* out = std::fopen(argv[1], "wb");
     if (!out) return 3;
     std::fprintf(out, "%d\n", SystemVersionCode());

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlwapi.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,9 +28,9 @@ constexpr const char* kNT6CommandKey = "Software\\Classes\\PureBasic.exe\\shell\
 
 void SetText(HKEY root, const char* key, const char* name, const std::string& text) {
     win32::RegistryKey opened;
-    ASSERT_EQ(::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                opened.put(), nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, opened.put(), nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(::RegSetValueExA(opened.get(), name, 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(text.c_str()),
                                static_cast<DWORD>(text.size() + 1)),
@@ -61,9 +63,9 @@ protected:
         SetText(HKEY_CURRENT_USER, kNT6CommandKey, nullptr, "\"C:\\PB6\\PureBasic.exe\" \"%1\"");
     }
     void TearDown() override {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kReleaseKey);
-        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\Applications\\PureBasic.exe");
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\PureBasic.exe");
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, kReleaseKey);
+        ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Classes\\Applications\\PureBasic.exe");
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, "Software\\Classes\\PureBasic.exe");
         ::DeleteFileA(output_.c_str());
     }
 

@@ -9,8 +9,8 @@ namespace installer {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FakePathSystem;
+using ::testing::IsEmpty;
 
 ProgramValues Demo() {
     ProgramValues values;
@@ -85,7 +85,7 @@ TEST(PathVariables, CreatesAMissingFolderOneLevelDeep) {
     EXPECT_THAT(system.createdFolders, ElementsAre("C:\\Documents and Settings\\ann\\UserData"));
 
     system.createdFolders.clear();
-    ExpandPathVariables("<userdata>", system, Demo()); // now it exists
+    ExpandPathVariables("<userdata>", system, Demo());            // now it exists
     ExpandPathVariables("<rootpartition>\\Data", system, Demo()); // "C:" counts as existing
     EXPECT_THAT(system.createdFolders, IsEmpty());
 }
@@ -103,11 +103,14 @@ TEST(PathVariables, DevelopmentToolFolder) {
         const char* expanded;
     };
     const Case cases[] = {
-        {"XP key", 60, RegistryRoot::ClassesRoot, xpKey, "\"D:\\PB\\PureBasic.exe\" \"%1\"", "D:\\PB"},
-        {"NT 6 user key", 70, RegistryRoot::CurrentUser, nt6Key, "\"E:\\Tools/PB/pb.exe\"", "E:\\Tools/PB/"},
+        {"XP key", 60, RegistryRoot::ClassesRoot, xpKey, "\"D:\\PB\\PureBasic.exe\" \"%1\"",
+         "D:\\PB"},
+        {"NT 6 user key", 70, RegistryRoot::CurrentUser, nt6Key, "\"E:\\Tools/PB/pb.exe\"",
+         "E:\\Tools/PB/"},
         {"98 machine key", 30, RegistryRoot::LocalMachine, nt6Key, "\"F:\\PB\\x.exe\"", "F:\\PB"},
         {"fallback key", 60, RegistryRoot::ClassesRoot, fallbackKey, "\"G:\\PB\\x.exe\"", "G:\\PB"},
-        {"no quotes", 60, RegistryRoot::ClassesRoot, xpKey, "D:\\PB\\x.exe", "C:\\Program Files\\PureBasic"},
+        {"no quotes", 60, RegistryRoot::ClassesRoot, xpKey, "D:\\PB\\x.exe",
+         "C:\\Program Files\\PureBasic"},
         {"not registered", 60, RegistryRoot::Users, "x", "", "C:\\Program Files\\PureBasic"},
         {"NT 6 ignores the XP key", 70, RegistryRoot::ClassesRoot, xpKey, "\"D:\\PB\\x.exe\"",
          "C:\\Program Files\\PureBasic"},
@@ -153,8 +156,9 @@ TEST(PathVariables, FolderRulesPerRelease) {
         auto system = FakePathSystem::WindowsXP();
         system.versionCode = c.code;
         system.specialFolders[SpecialFolder::Windows] = "W:\\WINNT";
-        system.registry[{RegistryRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\"}]
-                       ["ProgramFilesDir"] = "D:\\Programs";
+        system.registry[{RegistryRoot::LocalMachine,
+                         "Software\\Microsoft\\Windows\\CurrentVersion\\"}]["ProgramFilesDir"] =
+            "D:\\Programs";
         EXPECT_EQ(ExpandPathVariables(c.text, system, Demo()), c.expanded)
             << c.code << ' ' << c.text;
     }
@@ -163,8 +167,8 @@ TEST(PathVariables, FolderRulesPerRelease) {
 TEST(PathVariables, MissingSystemAnswersLeaveVariablesInPlace) {
     FakePathSystem system; // XP without folders, environment or registry
     system.versionCode = 60;
-    const char* texts[] = {"<programfiles>", "<windows>", "<system>", "<userdata>",
-                           "<quicklaunch>", "<desktop>", "<rootpartition>", "<temp>"};
+    const char* texts[] = {"<programfiles>", "<windows>", "<system>",        "<userdata>",
+                           "<quicklaunch>",  "<desktop>", "<rootpartition>", "<temp>"};
     for (const char* text : texts)
         EXPECT_EQ(ExpandPathVariables(text, system, Demo()), text);
     EXPECT_THAT(system.createdFolders, IsEmpty());

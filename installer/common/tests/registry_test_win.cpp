@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <shlwapi.h>
+
 #include <string>
 
 namespace installer {
@@ -14,7 +18,7 @@ constexpr const char* kTestKey = "Software\\InstallerCommonTests\\Registry";
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, kTestKey);
         ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS,
                                     nullptr, key_.put(), nullptr),
                   ERROR_SUCCESS);
@@ -22,7 +26,7 @@ protected:
     }
     void TearDown() override {
         key_.reset();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, kTestKey);
     }
 
     void Set(const char* name, DWORD type, const void* data, std::size_t bytes) {
@@ -67,7 +71,8 @@ TEST_F(Registry, ReadsEachValueType) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, kTestKey, c.name), c.text) << c.name;
-    EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, std::string("\\") + kTestKey, "plain"), "C:\\Apps");
+    EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, std::string("\\") + kTestKey, "plain"),
+              "C:\\Apps");
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, "Software\\NoSuchKeyAnywhere", "plain"), "");
     EXPECT_EQ(RegistryReadText(nullptr, kTestKey, "plain"), "");
 }

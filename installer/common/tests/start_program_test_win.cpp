@@ -27,8 +27,8 @@ TEST_F(StartProgramTest, WaitsForTheProcessCallingBack) {
         StartProgram(child_, "\"" + output_ + "\" 300", mode, 1, 1, [&] { ++calls; });
         // The child writes its report just before it ends.
         const std::string report = ReadWholeFile(output_);
-        EXPECT_EQ(report, TestProgramFolder().substr(0, TestProgramFolder().size() - 1) +
-                              "\nhidden\n")
+        EXPECT_EQ(report,
+                  TestProgramFolder().substr(0, TestProgramFolder().size() - 1) + "\nhidden\n")
             << "mode " << mode;
         EXPECT_GT(calls, 0) << "mode " << mode;
         ::DeleteFileA(output_.c_str());
@@ -38,7 +38,8 @@ TEST_F(StartProgramTest, WaitsForTheProcessCallingBack) {
 TEST_F(StartProgramTest, WithoutWaitReturnsAtOnce) {
     StartProgram(child_, "\"" + output_ + "\" 500", 0, 0, 0);
     EXPECT_EQ(::GetFileAttributesA(output_.c_str()), INVALID_FILE_ATTRIBUTES);
-    for (int i = 0; i < 100 && ::GetFileAttributesA(output_.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+    for (int i = 0; i < 100 && ::GetFileAttributesA(output_.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++i)
         ::Sleep(50);
     ::Sleep(100);
     EXPECT_NE(ReadWholeFile(output_).find("shown"), std::string::npos);

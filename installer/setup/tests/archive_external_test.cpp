@@ -22,11 +22,14 @@ const std::string Script = "[GeneralInformation]\r\nProgramName=Demo\r\n";
 const std::string Language = "[Information]\r\nName=English\r\n";
 const std::string Payload(70000, 'p');
 
-int RunShell(const std::string& command) { return std::system(command.c_str()); }
+int RunShell(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 // Loads the installer, then extracts every payload member and compares it.
 void ExpectLoadsAndExtracts(const fs::path& exe, const fs::path& destination, int payloadMembers) {
-    ASSERT_EQ(LoadInstallerData(exe.string(), [] { return std::int64_t(1) << 40; }), InstallerDataResult::Loaded);
+    ASSERT_EQ(LoadInstallerData(exe.string(), [] { return std::int64_t(1) << 40; }),
+              InstallerDataResult::Loaded);
     EXPECT_EQ(LoadedInstallerData().scriptText, Script);
     ASSERT_EQ(LoadedInstallerData().languages.size(), 1u);
     EXPECT_EQ(LoadedInstallerData().languages[0].name, "English");
@@ -38,7 +41,8 @@ void ExpectLoadsAndExtracts(const fs::path& exe, const fs::path& destination, in
         ArchiveMemberInformation info;
         ASSERT_EQ(ArchiveMemberInfo(info), 1);
         if (info.name.find(LoadedInstallerData().dataFolderName) != std::string::npos) continue;
-        EXPECT_EQ(ArchiveExtractMember(testing::InstallerPath(destination), 1), ArchiveOk) << info.name;
+        EXPECT_EQ(ArchiveExtractMember(testing::InstallerPath(destination), 1), ArchiveOk)
+            << info.name;
         ++extracted;
     } while (ArchiveNext() == 0);
     ArchiveClose();
@@ -59,11 +63,15 @@ TEST(ExternalArchives, InfoZipArchiveAppendedWithCat) {
     WriteFileBytes(tree / "sub" / "notes.txt", "notes");
     WriteFileBytes(scratch / "stub.exe", "MZ" + std::string(5000, 's'));
     // zip -r adds folder entries too: they count as data members or extract as folders.
-    ASSERT_EQ(RunShell("cd '" + tree.string() + "' && zip -q -r -X ../archive.zip '" + Folder + "' Demo.exe sub"), 0);
-    ASSERT_EQ(RunShell("cat '" + (scratch / "stub.exe").string() + "' '" + (scratch / "archive.zip").string() + "' > '" +
-                  (scratch / "setup.exe").string() + "'"),
+    ASSERT_EQ(RunShell("cd '" + tree.string() + "' && zip -q -r -X ../archive.zip '" + Folder +
+                       "' Demo.exe sub"),
               0);
-    ExpectLoadsAndExtracts(scratch / "setup.exe", scratch / "out", 3); // "sub/" is a member of its own
+    ASSERT_EQ(RunShell("cat '" + (scratch / "stub.exe").string() + "' '" +
+                       (scratch / "archive.zip").string() + "' > '" +
+                       (scratch / "setup.exe").string() + "'"),
+              0);
+    ExpectLoadsAndExtracts(scratch / "setup.exe", scratch / "out",
+                           3); // "sub/" is a member of its own
     EXPECT_EQ(LoadedInstallerData().dataMemberCount, 5);
 }
 
@@ -73,10 +81,13 @@ TEST(ExternalArchives, PythonZipfileVariants) {
         const char* open; // how the script opens the archive
         const char* compression;
     } cases[] = {
-        {"stored, offsets from the executable", "z = zipfile.ZipFile(sys.argv[1], 'a')", "zipfile.ZIP_STORED"},
-        {"deflated with a comment", "z = zipfile.ZipFile(sys.argv[1], 'a')", "zipfile.ZIP_DEFLATED"},
+        {"stored, offsets from the executable", "z = zipfile.ZipFile(sys.argv[1], 'a')",
+         "zipfile.ZIP_STORED"},
+        {"deflated with a comment", "z = zipfile.ZipFile(sys.argv[1], 'a')",
+         "zipfile.ZIP_DEFLATED"},
         {"data descriptors, offsets from the archive",
-         "out = open(sys.argv[1], 'ab')\nclass Stream:\n  def write(self, b): return out.write(b)\n  def flush(self): out.flush()\n"
+         "out = open(sys.argv[1], 'ab')\nclass Stream:\n  def write(self, b): return "
+         "out.write(b)\n  def flush(self): out.flush()\n"
          "z = zipfile.ZipFile(Stream(), 'w')",
          "zipfile.ZIP_DEFLATED"},
     };
@@ -85,19 +96,26 @@ TEST(ExternalArchives, PythonZipfileVariants) {
         ScratchFolder scratch;
         const fs::path exe = scratch / "setup.exe";
         WriteFileBytes(exe, "MZ" + std::string(3000, 's'));
-        const std::string script = std::string("import sys, zipfile\n") + c.open + "\n" +
-                                   "members = [('" + Folder + "/Config/Script.kvs', b'[GeneralInformation]\\r\\nProgramName=Demo\\r\\n'),\n"
-                                   "  ('" + Folder + "/Languages/English.lng', b'[Information]\\r\\nName=English\\r\\n'),\n"
-                                   "  ('Demo.exe', b'p' * 70000), ('sub/notes.txt', b'notes')]\n"
-                                   "for name, data in members:\n"
-                                   "  info = zipfile.ZipInfo(name, (2024, 1, 2, 3, 4, 6))\n"
-                                   "  info.compress_type = " + c.compression + "\n"
-                                   "  with z.open(info, 'w') as member:\n"
-                                   "    member.write(data)\n"
-                                   "z.comment = b'built by a test'\n"
-                                   "z.close()\n";
+        const std::string script =
+            std::string("import sys, zipfile\n") + c.open + "\n" + "members = [('" + Folder +
+            "/Config/Script.kvs', b'[GeneralInformation]\\r\\nProgramName=Demo\\r\\n'),\n"
+            "  ('" +
+            Folder +
+            "/Languages/English.lng', b'[Information]\\r\\nName=English\\r\\n'),\n"
+            "  ('Demo.exe', b'p' * 70000), ('sub/notes.txt', b'notes')]\n"
+            "for name, data in members:\n"
+            "  info = zipfile.ZipInfo(name, (2024, 1, 2, 3, 4, 6))\n"
+            "  info.compress_type = " +
+            c.compression +
+            "\n"
+            "  with z.open(info, 'w') as member:\n"
+            "    member.write(data)\n"
+            "z.comment = b'built by a test'\n"
+            "z.close()\n";
         WriteFileBytes(scratch / "make.py", script);
-        ASSERT_EQ(RunShell("/usr/bin/python3 '" + (scratch / "make.py").string() + "' '" + exe.string() + "'"), 0);
+        ASSERT_EQ(RunShell("/usr/bin/python3 '" + (scratch / "make.py").string() + "' '" +
+                           exe.string() + "'"),
+                  0);
         ExpectLoadsAndExtracts(exe, scratch / "out", 2);
     }
 }

@@ -15,7 +15,8 @@ namespace installer::testing {
 void WriteInstallerFixture(const std::filesystem::path& path, const std::string& stubBytes,
                            const std::vector<FixtureMember>& members) {
     WriteFileBytes(path, stubBytes);
-    zipFile zip = zipOpen64(path.string().c_str(), stubBytes.empty() ? APPEND_STATUS_CREATE : APPEND_STATUS_CREATEAFTER);
+    zipFile zip = zipOpen64(path.string().c_str(),
+                            stubBytes.empty() ? APPEND_STATUS_CREATE : APPEND_STATUS_CREATEAFTER);
     ASSERT_NE(zip, nullptr);
     for (const FixtureMember& member : members) {
         zip_fileinfo info{};
@@ -23,16 +24,20 @@ void WriteInstallerFixture(const std::filesystem::path& path, const std::string&
         info.external_fa = member.externalAttributes;
         const bool raw = member.storedCrc || member.statedSize;
         const int method = raw || !member.deflate ? 0 : Z_DEFLATED;
-        ASSERT_EQ(zipOpenNewFileInZip2(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                       method ? Z_DEFAULT_COMPRESSION : 0, raw ? 1 : 0),
+        ASSERT_EQ(zipOpenNewFileInZip2(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                       nullptr, method, method ? Z_DEFAULT_COMPRESSION : 0,
+                                       raw ? 1 : 0),
                   ZIP_OK);
         if (!member.data.empty()) {
-            ASSERT_EQ(zipWriteInFileInZip(zip, member.data.data(), unsigned(member.data.size())), ZIP_OK);
+            ASSERT_EQ(zipWriteInFileInZip(zip, member.data.data(), unsigned(member.data.size())),
+                      ZIP_OK);
         }
         if (raw) {
-            const auto realCrc = crc32(0L, reinterpret_cast<const Bytef*>(member.data.data()), uInt(member.data.size()));
-            ASSERT_EQ(zipCloseFileInZipRaw(zip, member.statedSize.value_or(std::uint32_t(member.data.size())),
-                                           member.storedCrc.value_or(std::uint32_t(realCrc))),
+            const auto realCrc = crc32(0L, reinterpret_cast<const Bytef*>(member.data.data()),
+                                       uInt(member.data.size()));
+            ASSERT_EQ(zipCloseFileInZipRaw(
+                          zip, member.statedSize.value_or(std::uint32_t(member.data.size())),
+                          member.storedCrc.value_or(std::uint32_t(realCrc))),
                       ZIP_OK);
         } else {
             ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
@@ -77,8 +82,14 @@ std::string MakeBitmapFile(int width, int height, int bitsPerPixel) {
     const int stride = ((width * bitsPerPixel + 31) / 32) * 4;
     const std::uint32_t pixelBytes = std::uint32_t(stride * height);
     std::string file;
-    auto put16 = [&](std::uint32_t v) { file += char(v & 0xFF); file += char((v >> 8) & 0xFF); };
-    auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    auto put16 = [&](std::uint32_t v) {
+        file += char(v & 0xFF);
+        file += char((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
     file += "BM";
     put32(54 + pixelBytes);
     put32(0);

@@ -14,17 +14,26 @@ namespace installer::testing {
 struct FixtureMember {
     FixtureMember(std::string memberName, std::string memberData, bool deflated = true)
         : name(std::move(memberName)), data(std::move(memberData)), deflate(deflated) {}
-    FixtureMember& WithCrc(std::uint32_t crc) { storedCrc = crc; return *this; }
-    FixtureMember& WithStatedSize(std::uint32_t size) { statedSize = size; return *this; }
-    FixtureMember& WithAttributes(std::uint32_t attributes) { externalAttributes = attributes; return *this; }
+    FixtureMember& WithCrc(std::uint32_t crc) {
+        storedCrc = crc;
+        return *this;
+    }
+    FixtureMember& WithStatedSize(std::uint32_t size) {
+        statedSize = size;
+        return *this;
+    }
+    FixtureMember& WithAttributes(std::uint32_t attributes) {
+        externalAttributes = attributes;
+        return *this;
+    }
 
     std::string name;
     std::string data;
     bool deflate = true;
-    std::optional<std::uint32_t> storedCrc;     // a wrong CRC-32 to store instead of the real one
-    std::optional<std::uint32_t> statedSize;    // a wrong unpacked size to store (stored members)
-    std::uint32_t externalAttributes = 0x20;    // archive bit
-    std::uint32_t dosDateTime = 0x5A6B5C2E;     // 2025-03-11 11:33:28
+    std::optional<std::uint32_t> storedCrc;  // a wrong CRC-32 to store instead of the real one
+    std::optional<std::uint32_t> statedSize; // a wrong unpacked size to store (stored members)
+    std::uint32_t externalAttributes = 0x20; // archive bit
+    std::uint32_t dosDateTime = 0x5A6B5C2E;  // 2025-03-11 11:33:28
 };
 
 void WriteInstallerFixture(const std::filesystem::path& path, const std::string& stubBytes,

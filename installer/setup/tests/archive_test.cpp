@@ -22,7 +22,8 @@ const std::string Stub = std::string("MZ stub program ") + std::string(3000, 'x'
 
 std::string Pattern(std::size_t size) {
     std::string data(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) data[i] = char((i * 7 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = char((i * 7 + i / 251) & 0xFF);
     return data;
 }
 
@@ -84,7 +85,9 @@ TEST_F(ArchiveTest, PathOperationsReportMinusOneWithoutAnArchive) {
 
 TEST_F(ArchiveTest, ReadMemberChecksTheCrcAndTheLength) {
     const std::string text = "[Information]\r\nName=English\r\n";
-    OpenWith({{"good", text}, FixtureMember("damaged", text).WithCrc(0x12345678u), FixtureMember("short", text).WithStatedSize(4000u)});
+    OpenWith({{"good", text},
+              FixtureMember("damaged", text).WithCrc(0x12345678u),
+              FixtureMember("short", text).WithStatedSize(4000u)});
     struct Case {
         const char* member;
         std::uint32_t size;
@@ -134,7 +137,8 @@ TEST_F(ArchiveTest, CallbackStopEndsWithAPartialFileOr255AtAFolder) {
         return ++chunks == 2 ? ArchiveStopValue : 1;
     });
     EXPECT_EQ(ArchiveExtractMember(destination(), 1), ArchiveStopped);
-    EXPECT_EQ(fs::file_size(scratch / "dest/big/file.bin"), 2u * 16384u) << "the partial file stays";
+    EXPECT_EQ(fs::file_size(scratch / "dest/big/file.bin"), 2u * 16384u)
+        << "the partial file stays";
 
     ArchiveSetProgress([](const std::string&, float) { return ArchiveStopValue; });
     EXPECT_EQ(ArchiveExtractMember(destination() + "\\other", 1), ArchiveStopped);
@@ -145,21 +149,25 @@ TEST_F(ArchiveTest, ReplacesAReadOnlyFileAndAppliesAttributesAndTime) {
     OpenWith({FixtureMember("ro.txt", "new contents").WithAttributes(0x21), {"rw.txt", "plain"}});
     fs::create_directories(scratch / "dest");
     testing::WriteFileBytes(scratch / "dest/ro.txt", "old contents that are longer");
-    fs::permissions(scratch / "dest/ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(scratch / "dest/ro.txt",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
     ASSERT_EQ(ArchiveExtractMember(destination(), 1), ArchiveOk);
     EXPECT_EQ(ReadFileBytes(scratch / "dest/ro.txt"), "new contents");
-    EXPECT_EQ(fs::status(scratch / "dest/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none)
+    EXPECT_EQ(fs::status(scratch / "dest/ro.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none)
         << "the member says read-only";
     ASSERT_EQ(ArchiveNext(), 0);
     ASSERT_EQ(ArchiveExtractMember(destination(), 1), ArchiveOk);
-    EXPECT_NE(fs::status(scratch / "dest/rw.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(fs::status(scratch / "dest/rw.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
 
     // 2025-03-11 11:33:28 local time, as the DOS stamp says.
     const auto written = fs::last_write_time(scratch / "dest/rw.txt");
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::file_clock::to_sys(written).time_since_epoch()).count();
+                             std::chrono::file_clock::to_sys(written).time_since_epoch())
+                             .count();
     std::tm local{};
     local.tm_year = 125;
     local.tm_mon = 2;
@@ -190,10 +198,12 @@ TEST_F(ArchiveTest, FolderEntryCreatesTheFolderOnly) {
 }
 
 TEST_F(ArchiveTest, NamesThatLeaveTheDestinationAreRefused) {
-    const char* names[] = {"../escaped.txt", "a/../../escaped.txt", "/abs.txt", "\\abs.txt", "C:\\escaped.txt",
-                           "c:escaped.txt", "file.txt:stream", "..\\escaped.txt", "a\\..\\.."};
+    const char* names[] = {"../escaped.txt",  "a/../../escaped.txt", "/abs.txt",
+                           "\\abs.txt",       "C:\\escaped.txt",     "c:escaped.txt",
+                           "file.txt:stream", "..\\escaped.txt",     "a\\..\\.."};
     std::vector<FixtureMember> members;
-    for (const char* name : names) members.emplace_back(name, "bad");
+    for (const char* name : names)
+        members.emplace_back(name, "bad");
     OpenWith(members);
     fs::create_directories(scratch / "dest");
     int index = 0;
@@ -209,12 +219,13 @@ TEST_F(ArchiveTest, NamesThatLeaveTheDestinationAreRefused) {
 
 TEST(ArchiveMemberName, SafetyTable) {
     const std::pair<const char*, bool> cases[] = {
-        {"file.txt", true},        {"a\\b\\c.txt", true},   {"a/b/c.txt", true},      {"..file", true},
-        {"file..", true},          {"a\\...\\b", true},     {"folder\\", true},       {"", false},
-        {"..", false},             {"..\\x", false},        {"a/../x", false},        {"a\\..", false},
-        {"\\x", false},            {"/x", false},           {"C:\\x", false},         {"a:b", false},
+        {"file.txt", true}, {"a\\b\\c.txt", true}, {"a/b/c.txt", true}, {"..file", true},
+        {"file..", true},   {"a\\...\\b", true},   {"folder\\", true},  {"", false},
+        {"..", false},      {"..\\x", false},      {"a/../x", false},   {"a\\..", false},
+        {"\\x", false},     {"/x", false},         {"C:\\x", false},    {"a:b", false},
     };
-    for (const auto& [name, safe] : cases) EXPECT_EQ(ArchiveMemberNameIsSafe(name), safe) << name;
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(ArchiveMemberNameIsSafe(name), safe) << name;
 }
 
 TEST(DiskSpaceTest, ModesAndFailures) {

@@ -29,8 +29,8 @@ TEST(EmbeddedUninstaller, IsTheBuiltUninstallerByteForByte) {
 
     const std::string built = ReadFile(UNINST_EXE);
     ASSERT_FALSE(built.empty());
-    EXPECT_TRUE(embedded == built) << "embedded " << embedded.size() << " bytes, built "
-                                   << built.size();
+    EXPECT_TRUE(embedded == built)
+        << "embedded " << embedded.size() << " bytes, built " << built.size();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "installer/setup/installer_data.h"
 #include "installer/setup/archive.h"
+#include "installer/setup/installer_data.h"
 #include "installer/setup/tests/archive_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +17,21 @@ using testing::ScratchFolder;
 const std::string Stub = "MZ" + std::string(2000, 's');
 const std::string Folder = "_$_INSTALLER_Data_0000001_$_";
 const std::string Script = "[GeneralInformation]\r\nProgramName=Demo\r\n";
-const std::string English = "[Information]\r\nName=English\r\n[LanguageDataInstaller]\r\nl1=Error\r\n";
+const std::string English =
+    "[Information]\r\nName=English\r\n[LanguageDataInstaller]\r\nl1=Error\r\n";
 const std::string German = "[Information]\r\nName = Deutsch\r\n";
 constexpr std::int64_t Plenty = std::int64_t(1) << 50;
 
-FixtureMember Data(const std::string& below, const std::string& bytes) { return FixtureMember(Folder + below, bytes); }
+FixtureMember Data(const std::string& below, const std::string& bytes) {
+    return FixtureMember(Folder + below, bytes);
+}
 
 class LoadInstallerDataTest : public ::testing::Test {
 protected:
     void TearDown() override { ArchiveClose(); }
 
-    InstallerDataResult Load(const std::vector<FixtureMember>& members, std::int64_t freeSpace = Plenty) {
+    InstallerDataResult Load(const std::vector<FixtureMember>& members,
+                             std::int64_t freeSpace = Plenty) {
         testing::WriteInstallerFixture(exe(), Stub, members);
         return LoadInstallerData(exe().string(), [=] { return freeSpace; });
     }
@@ -56,7 +60,8 @@ TEST_F(LoadInstallerDataTest, LoadsEveryDataMemberInArchiveOrder) {
     EXPECT_EQ(data.dataFolderName, Folder);
     EXPECT_EQ(data.dataMemberCount, 10) << "members after the first payload member are not counted";
     std::int64_t total = 0;
-    for (const auto& member : members) total += std::int64_t(member.data.size());
+    for (const auto& member : members)
+        total += std::int64_t(member.data.size());
     EXPECT_EQ(data.neededSpace, total);
     EXPECT_EQ(data.scriptText, Script);
     ASSERT_TRUE(data.wizardPicture);
@@ -82,36 +87,50 @@ TEST_F(LoadInstallerDataTest, OutcomesOfDamagedOrIncompleteInstallers) {
         InstallerDataResult expected;
     };
     const std::vector<Case> cases = {
-        {"payload first", {FixtureMember("Demo.exe", "x"), script, english}, InstallerDataResult::NoLanguageFiles},
+        {"payload first",
+         {FixtureMember("Demo.exe", "x"), script, english},
+         InstallerDataResult::NoLanguageFiles},
         {"no script", {english}, InstallerDataResult::NoScript},
         {"empty script", {Data("/Config/Script.kvs", ""), english}, InstallerDataResult::NoScript},
-        {"script in small letters", {Data("/Config/script.kvs", Script), english}, InstallerDataResult::NoScript},
-        {"six-digit folder", {FixtureMember("_$_INSTALLER_Data_000001_$_/Config/Script.kvs", Script),
-                              FixtureMember("_$_INSTALLER_Data_000001_$_/Languages/E.lng", English)},
+        {"script in small letters",
+         {Data("/Config/script.kvs", Script), english},
+         InstallerDataResult::NoScript},
+        {"six-digit folder",
+         {FixtureMember("_$_INSTALLER_Data_000001_$_/Config/Script.kvs", Script),
+          FixtureMember("_$_INSTALLER_Data_000001_$_/Languages/E.lng", English)},
          InstallerDataResult::NoLanguageFiles},
-        {"backslash names", {FixtureMember(Folder + "\\Config\\Script.kvs", Script), english},
+        {"backslash names",
+         {FixtureMember(Folder + "\\Config\\Script.kvs", Script), english},
          InstallerDataResult::Loaded},
-        {"script CRC damaged", {Data("/Config/Script.kvs", Script).WithCrc(1), english},
+        {"script CRC damaged",
+         {Data("/Config/Script.kvs", Script).WithCrc(1), english},
          InstallerDataResult::Corrupted},
-        {"header CRC damaged", {script, Data("/Config/Header.bmp", MakeBitmapFile(500, 60)).WithCrc(7), english},
+        {"header CRC damaged",
+         {script, Data("/Config/Header.bmp", MakeBitmapFile(500, 60)).WithCrc(7), english},
          InstallerDataResult::Corrupted},
-        {"script size lies", {Data("/Config/Script.kvs", Script).WithStatedSize(0xFFFFFFF0u), english},
+        {"script size lies",
+         {Data("/Config/Script.kvs", Script).WithStatedSize(0xFFFFFFF0u), english},
          InstallerDataResult::Corrupted},
-        {"licence CRC damaged", {script, Data("/Config/License.bin", "Licence").WithCrc(3), english},
+        {"licence CRC damaged",
+         {script, Data("/Config/License.bin", "Licence").WithCrc(3), english},
          InstallerDataResult::Loaded},
-        {"undecodable wizard picture", {script, Data("/Config/Wizard.bmp", "BM but not really"), english},
+        {"undecodable wizard picture",
+         {script, Data("/Config/Wizard.bmp", "BM but not really"), english},
          InstallerDataResult::Loaded},
-        {"payload between data members", {script, FixtureMember("Demo.exe", "x"), english},
+        {"payload between data members",
+         {script, FixtureMember("Demo.exe", "x"), english},
          InstallerDataResult::NoLanguageFiles},
     };
-    for (const Case& c : cases) EXPECT_EQ(Load(c.members), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Load(c.members), c.expected) << c.what;
     EXPECT_FALSE(ArchiveIsOpen());
 }
 
 TEST_F(LoadInstallerDataTest, DamagedLicenceIsKeptAsReadAndBadPictureIsEmpty) {
-    ASSERT_EQ(Load({Data("/Config/Script.kvs", Script), Data("/Config/License.bin", "Licence").WithCrc(3),
-                    Data("/Config/Wizard.bmp", "BM but not really"), Data("/Languages/E.lng", English)}),
-              InstallerDataResult::Loaded);
+    ASSERT_EQ(
+        Load({Data("/Config/Script.kvs", Script), Data("/Config/License.bin", "Licence").WithCrc(3),
+              Data("/Config/Wizard.bmp", "BM but not really"), Data("/Languages/E.lng", English)}),
+        InstallerDataResult::Loaded);
     EXPECT_EQ(LoadedInstallerData().licenseText, "Licence");
     EXPECT_FALSE(LoadedInstallerData().wizardPicture);
     EXPECT_EQ(LoadedInstallerData().dataMemberCount, 4);
@@ -119,8 +138,10 @@ TEST_F(LoadInstallerDataTest, DamagedLicenceIsKeptAsReadAndBadPictureIsEmpty) {
 
 TEST_F(LoadInstallerDataTest, ExecutableWithoutArchiveHasNoValidData) {
     testing::WriteFileBytes(exe(), Stub);
-    EXPECT_EQ(LoadInstallerData(exe().string(), [] { return Plenty; }), InstallerDataResult::NoValidData);
-    EXPECT_STREQ(InstallerDataMessage(InstallerDataResult::NoValidData), "This installer doesn't contain valid data.");
+    EXPECT_EQ(LoadInstallerData(exe().string(), [] { return Plenty; }),
+              InstallerDataResult::NoValidData);
+    EXPECT_STREQ(InstallerDataMessage(InstallerDataResult::NoValidData),
+                 "This installer doesn't contain valid data.");
 }
 
 TEST_F(LoadInstallerDataTest, NeededSpaceAbove4GiBIsComparedAs64Bit) {
@@ -132,17 +153,23 @@ TEST_F(LoadInstallerDataTest, NeededSpaceAbove4GiBIsComparedAs64Bit) {
     const std::int64_t gib = std::int64_t(1) << 30;
     EXPECT_EQ(Load(members, 7 * gib), InstallerDataResult::NotEnoughSpace);
     EXPECT_EQ(Load(members, 8 * gib), InstallerDataResult::Loaded);
-    EXPECT_EQ(LoadedInstallerData().neededSpace, 2 * std::int64_t(0xF0000000u) + std::int64_t(Script.size() + English.size()));
+    EXPECT_EQ(LoadedInstallerData().neededSpace,
+              2 * std::int64_t(0xF0000000u) + std::int64_t(Script.size() + English.size()));
 }
 
 TEST(InstallerDataFolderName, RecognisedByItsThreeTests) {
     const std::pair<const char*, bool> cases[] = {
-        {"_$_INSTALLER_Data_0000001_$_", true}, {"_$_X_Y_1234567_$_", true},
-        {"_$_INSTALLER_Data_000001_$_", false}, {"_$_INSTALLER_Data_00000001_$_", false},
-        {"INSTALLER_Data_0000001_$_", false},   {"_$_INSTALLER_Data_0000001", false},
-        {"_$_", false},                          {"", false},
+        {"_$_INSTALLER_Data_0000001_$_", true},
+        {"_$_X_Y_1234567_$_", true},
+        {"_$_INSTALLER_Data_000001_$_", false},
+        {"_$_INSTALLER_Data_00000001_$_", false},
+        {"INSTALLER_Data_0000001_$_", false},
+        {"_$_INSTALLER_Data_0000001", false},
+        {"_$_", false},
+        {"", false},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(IsInstallerDataFolderName(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(IsInstallerDataFolderName(name), expected) << name;
 }
 
 } // namespace

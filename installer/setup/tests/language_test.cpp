@@ -59,7 +59,8 @@ TEST_F(Language, TextsAreNumberedByLineNotByKey) {
 }
 
 TEST_F(Language, MissingTextsReadEmpty) {
-    ASSERT_EQ(LoadLanguage("[Information]\r\nName=Short\r\n[LanguageDataInstaller]\r\nl1=Error\r\n"), 1);
+    ASSERT_EQ(
+        LoadLanguage("[Information]\r\nName=Short\r\n[LanguageDataInstaller]\r\nl1=Error\r\n"), 1);
     EXPECT_EQ(InstallerTextCount(), 1);
     EXPECT_EQ(InstallerText(1), "Error");
     EXPECT_EQ(InstallerText(2), "");

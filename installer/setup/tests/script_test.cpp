@@ -105,11 +105,13 @@ TEST_F(Script, EveryKeyOfTheTable) {
     for (const auto& key : ScriptKeys()) {
         switch (key.kind) {
         case ScriptKey::Kind::Text:
-            EXPECT_EQ(s.*std::get<std::string ScriptSettings::*>(key.field), "<windows>") << key.key;
+            EXPECT_EQ(s.*std::get<std::string ScriptSettings::*>(key.field), "<windows>")
+                << key.key;
             fields.insert(&(s.*std::get<std::string ScriptSettings::*>(key.field)));
             break;
         case ScriptKey::Kind::Expanded:
-            EXPECT_EQ(s.*std::get<std::string ScriptSettings::*>(key.field), "C:\\WINDOWS") << key.key;
+            EXPECT_EQ(s.*std::get<std::string ScriptSettings::*>(key.field), "C:\\WINDOWS")
+                << key.key;
             fields.insert(&(s.*std::get<std::string ScriptSettings::*>(key.field)));
             break;
         case ScriptKey::Kind::Flag:
@@ -128,10 +130,12 @@ TEST_F(Script, EveryKeyOfTheTable) {
 
 TEST_F(Script, Lists) {
     ASSERT_EQ(ReadScript("[CloseExistingPrograms]\r\n"
-                         "7=<programname> Window\x01" "1\r\n"
+                         "7=<programname> Window\x01"
+                         "1\r\n"
                          "x=Other\r\n"
                          "[InstallerTasks]\r\n"
-                         "Shortcut={CREATESHORTCUT}\x01<desktop>\\a.lnk\x02" "1,1,1,1,1,1\r\n"
+                         "Shortcut={CREATESHORTCUT}\x01<desktop>\\a.lnk\x02"
+                         "1,1,1,1,1,1\r\n"
                          "NoFlags=plain\r\n"
                          "[SkipOverwrite]\r\n"
                          "a=<windows>\\keep.ini\r\n"
@@ -140,17 +144,18 @@ TEST_F(Script, Lists) {
                          "a=data.db\r\n"
                          "b=\r\n"
                          "[UninstallerTasks]\r\n"
-                         "Run={RUNPROGRAM}\x01x.exe\x02" "0,0,0,0,1,1\r\n"
+                         "Run={RUNPROGRAM}\x01x.exe\x02"
+                         "0,0,0,0,1,1\r\n"
                          "[GeneralInformation]\r\n"
                          "ProgramName=Demo\r\n"),
               1);
     const ScriptLists& lists = ScriptListsRecord();
     EXPECT_THAT(lists.programsToClose,
                 ElementsAre(FieldsAre("Demo Window", 1, 7), FieldsAre("Other", 0, 0)));
-    EXPECT_THAT(lists.installerTasks,
-                ElementsAre(FieldsAre("Shortcut", "{CREATESHORTCUT}\x01<desktop>\\a.lnk",
-                                      "1,1,1,1,1,1"),
-                            FieldsAre("NoFlags", "plain", "")));
+    EXPECT_THAT(
+        lists.installerTasks,
+        ElementsAre(FieldsAre("Shortcut", "{CREATESHORTCUT}\x01<desktop>\\a.lnk", "1,1,1,1,1,1"),
+                    FieldsAre("NoFlags", "plain", "")));
     EXPECT_THAT(lists.filesNotToOverwrite, ElementsAre("<windows>\\keep.ini")); // expanded later
     EXPECT_THAT(lists.filesUninstallerKeeps, ElementsAre("data.db", ""));
     EXPECT_THAT(lists.uninstallerTasks,
@@ -174,7 +179,8 @@ TEST_F(Script, LfOnlyScriptReadsAsAbsentKeys) {
 }
 
 TEST_F(Script, ReadingAgainStartsFromDefaults) {
-    ASSERT_EQ(ReadScript("[GeneralInformation]\r\nProgramName=One\r\n[SkipOverwrite]\r\na=x\r\n"), 1);
+    ASSERT_EQ(ReadScript("[GeneralInformation]\r\nProgramName=One\r\n[SkipOverwrite]\r\na=x\r\n"),
+              1);
     ASSERT_EQ(ReadScript("[ProductInfo]\r\nCreateGroup=1\r\n"), 1);
     EXPECT_EQ(ScriptSettingsRecord().programName, "");
     EXPECT_TRUE(ScriptSettingsRecord().createGroup);

@@ -32,7 +32,8 @@ TEST(VersionResource, CarriesTheReleaseAndTheUpdateNumber) {
         {L"ProductVersion", L"4.1.1.31"},
         {L"UpdateInfo", L"411"},
     };
-    for (const auto& e : expected) EXPECT_EQ(VersionString(data, e.name), e.value) << e.name;
+    for (const auto& e : expected)
+        EXPECT_EQ(VersionString(data, e.name), e.value) << e.name;
 }
 
 } // namespace

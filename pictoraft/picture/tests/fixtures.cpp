@@ -25,21 +25,22 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-Bitmap rampBitmap(int width, int height) {
+Bitmap RampBitmap(int width, int height) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             auto* pixel = bitmap.row(y) + 3 * x;
             pixel[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1));
             pixel[1] = static_cast<std::uint8_t>(y * 255 / std::max(1, height - 1));
-            pixel[2] = static_cast<std::uint8_t>(64 + (x + y) * 127 / std::max(1, width + height - 2));
+            pixel[2] =
+                static_cast<std::uint8_t>(64 + (x + y) * 127 / std::max(1, width + height - 2));
         }
     return bitmap;
 }
 
 namespace {
 
-std::vector<std::uint8_t> sampleRow(const Bitmap& bitmap, int y, StreamKind kind) {
+std::vector<std::uint8_t> SampleRow(const Bitmap& bitmap, int y, StreamKind kind) {
     std::vector<std::uint8_t> row;
     const auto* source = bitmap.row(y);
     for (int x = 0; x < bitmap.width(); ++x) {
@@ -63,7 +64,8 @@ std::vector<std::uint8_t> sampleRow(const Bitmap& bitmap, int y, StreamKind kind
 
 } // namespace
 
-std::vector<std::uint8_t> makeJpegStream(const Bitmap& bitmap, StreamKind kind, const std::string& comment,
+std::vector<std::uint8_t> MakeJpegStream(const Bitmap& bitmap, StreamKind kind,
+                                         const std::string& comment,
                                          const std::vector<std::uint8_t>& exifPayload) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -102,7 +104,7 @@ std::vector<std::uint8_t> makeJpegStream(const Bitmap& bitmap, StreamKind kind, 
         jpeg_write_marker(&info, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
                           static_cast<unsigned>(comment.size()));
     for (int y = 0; y < bitmap.height(); ++y) {
-        auto row = sampleRow(bitmap, y, kind);
+        auto row = SampleRow(bitmap, y, kind);
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
@@ -113,23 +115,24 @@ std::vector<std::uint8_t> makeJpegStream(const Bitmap& bitmap, StreamKind kind, 
     return stream;
 }
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("test could not read " + path.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("test could not write " + path.string());
 }
 
-int maxChannelDifference(const Bitmap& a, const Bitmap& b) {
+int MaxChannelDifference(const Bitmap& a, const Bitmap& b) {
     if (a.width() != b.width() || a.height() != b.height() || a.format() != b.format())
         throw std::runtime_error("bitmaps differ in size or format");
     int worst = 0;
-    for (std::size_t i = 0; i < a.byteSize(); ++i)
+    for (std::size_t i = 0; i < a.ByteSize(); ++i)
         worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
     return worst;
 }

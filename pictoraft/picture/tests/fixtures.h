@@ -25,21 +25,22 @@ private:
 };
 
 // A 24-bit picture with a smooth colour ramp, so encoders have something to do.
-Bitmap rampBitmap(int width, int height);
+Bitmap RampBitmap(int width, int height);
 
 enum class StreamKind { Baseline, Progressive, Arithmetic, Gray, CmykAdobe, Ycck };
 
 // Encodes `bitmap` with libjpeg directly, with a COM marker and an APP1 marker when
 // those are not empty. For the CMYK kinds each pixel is stored as Adobe does (inverted
 // inks), so a correct reader gets the colours back.
-std::vector<std::uint8_t> makeJpegStream(const Bitmap& bitmap, StreamKind kind = StreamKind::Baseline,
+std::vector<std::uint8_t> MakeJpegStream(const Bitmap& bitmap,
+                                         StreamKind kind = StreamKind::Baseline,
                                          const std::string& comment = {},
                                          const std::vector<std::uint8_t>& exifPayload = {});
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path);
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // Largest difference of any channel between two bitmaps of the same size and format.
-int maxChannelDifference(const Bitmap& a, const Bitmap& b);
+int MaxChannelDifference(const Bitmap& a, const Bitmap& b);
 
 } // namespace pictoraft::test_support

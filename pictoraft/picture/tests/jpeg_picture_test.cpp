@@ -11,16 +11,17 @@
 namespace pictoraft {
 namespace {
 
-using test_support::makeJpegStream;
-using test_support::maxChannelDifference;
-using test_support::rampBitmap;
-using test_support::readBytes;
+using test_support::MakeJpegStream;
+using test_support::MaxChannelDifference;
+using test_support::RampBitmap;
+using test_support::ReadBytes;
 using test_support::StreamKind;
 using test_support::TempFolder;
-using test_support::writeBytes;
+using test_support::WriteBytes;
 
 bool contains(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+           haystack.end();
 }
 
 Bitmap uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
@@ -36,49 +37,49 @@ Bitmap uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8
 
 TEST(JpegCodec, KeepsChannelOrderThroughEncodeAndDecode) {
     const Bitmap blue = uniform(16, 16, 255, 0, 0);
-    const Bitmap decoded = decodeJpeg(encodeJpeg(blue, false));
+    const Bitmap decoded = DecodeJpeg(EncodeJpeg(blue, false));
     ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
-    EXPECT_LE(maxChannelDifference(decoded, blue), 3);
+    EXPECT_LE(MaxChannelDifference(decoded, blue), 3);
 
-    const Bitmap ramp = rampBitmap(40, 30);
-    EXPECT_LE(maxChannelDifference(decodeJpeg(encodeJpeg(ramp, false)), ramp), 12);
+    const Bitmap ramp = RampBitmap(40, 30);
+    EXPECT_LE(MaxChannelDifference(DecodeJpeg(EncodeJpeg(ramp, false)), ramp), 12);
 }
 
 TEST(JpegCodec, DecodesEveryColourKindTheLibraryWrites) {
-    const Bitmap ramp = rampBitmap(33, 17);
+    const Bitmap ramp = RampBitmap(33, 17);
     const struct {
         StreamKind kind;
         int tolerance;
     } cases[] = {
-        {StreamKind::Baseline, 12}, {StreamKind::Progressive, 12}, {StreamKind::Arithmetic, 12},
+        {StreamKind::Baseline, 12},  {StreamKind::Progressive, 12}, {StreamKind::Arithmetic, 12},
         {StreamKind::CmykAdobe, 12}, {StreamKind::Ycck, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        const Bitmap decoded = decodeJpeg(makeJpegStream(ramp, c.kind));
+        const Bitmap decoded = DecodeJpeg(MakeJpegStream(ramp, c.kind));
         ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
-        EXPECT_LE(maxChannelDifference(decoded, ramp), c.tolerance);
+        EXPECT_LE(MaxChannelDifference(decoded, ramp), c.tolerance);
     }
 }
 
 TEST(JpegCodec, EncodesProgressiveOnlyWhenAsked) {
-    const Bitmap ramp = rampBitmap(24, 24);
-    EXPECT_TRUE(readJpegHeader(encodeJpeg(ramp, true)).progressive);
-    EXPECT_FALSE(readJpegHeader(encodeJpeg(ramp, false)).progressive);
+    const Bitmap ramp = RampBitmap(24, 24);
+    EXPECT_TRUE(ReadJpegHeader(EncodeJpeg(ramp, true)).progressive);
+    EXPECT_FALSE(ReadJpegHeader(EncodeJpeg(ramp, false)).progressive);
 }
 
 TEST(JpegPicture, GrayFileDecodesToGrayAndIsWrittenWithThreeEqualChannels) {
-    auto picture = JpegPicture::fromBytes(makeJpegStream(rampBitmap(20, 10), StreamKind::Gray));
+    auto picture = JpegPicture::FromBytes(MakeJpegStream(RampBitmap(20, 10), StreamKind::Gray));
     Bitmap bitmap;
-    picture.copyToBitmap(bitmap);
+    picture.CopyToBitmap(bitmap);
     ASSERT_EQ(bitmap.format(), PixelFormat::Gray8);
 
-    picture.givePixels(bitmap);
-    const auto written = picture.encodedBytes();
-    EXPECT_EQ(readJpegHeader(written).components, 3);
-    const Bitmap decoded = decodeJpeg(written);
+    picture.GivePixels(bitmap);
+    const auto written = picture.EncodedBytes();
+    EXPECT_EQ(ReadJpegHeader(written).components, 3);
+    const Bitmap decoded = DecodeJpeg(written);
     ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
-    for (std::size_t i = 0; i < decoded.byteSize(); i += 3) {
+    for (std::size_t i = 0; i < decoded.ByteSize(); i += 3) {
         EXPECT_EQ(decoded.data()[i], decoded.data()[i + 1]);
         EXPECT_EQ(decoded.data()[i], decoded.data()[i + 2]);
     }
@@ -86,59 +87,62 @@ TEST(JpegPicture, GrayFileDecodesToGrayAndIsWrittenWithThreeEqualChannels) {
 
 TEST(JpegPicture, SavedWithoutNewPixelsIsAByteCopyMetadataIncluded) {
     TempFolder folder;
-    const auto source = makeJpegStream(rampBitmap(30, 20), StreamKind::Baseline, "a comment", {'E', 'x', 'i', 'f', 0, 0, 1});
-    writeBytes(folder / "in.jpg", source);
+    const auto source = MakeJpegStream(RampBitmap(30, 20), StreamKind::Baseline, "a comment",
+                                       {'E', 'x', 'i', 'f', 0, 0, 1});
+    WriteBytes(folder / "in.jpg", source);
 
     auto picture = JpegPicture::load(folder / "in.jpg");
     Bitmap bitmap;
-    picture.copyToBitmap(bitmap); // decoding alone does not drop the kept bytes
+    picture.CopyToBitmap(bitmap); // decoding alone does not drop the kept bytes
     picture.save(folder / "out.jpg");
-    EXPECT_EQ(readBytes(folder / "out.jpg"), source);
+    EXPECT_EQ(ReadBytes(folder / "out.jpg"), source);
 }
 
 TEST(JpegPicture, ReencodingDropsMetadataAndKeepsTheProgressiveFlag) {
     for (const auto kind : {StreamKind::Baseline, StreamKind::Progressive}) {
-        const auto source = makeJpegStream(rampBitmap(30, 20), kind, "secret comment", {'E', 'x', 'i', 'f', 0, 0, 7});
+        const auto source = MakeJpegStream(RampBitmap(30, 20), kind, "secret comment",
+                                           {'E', 'x', 'i', 'f', 0, 0, 7});
         ASSERT_TRUE(contains(source, "secret comment"));
-        auto picture = JpegPicture::fromBytes(source);
+        auto picture = JpegPicture::FromBytes(source);
         Bitmap bitmap;
-        picture.copyToBitmap(bitmap);
-        picture.givePixels(bitmap);
-        const auto written = picture.encodedBytes();
+        picture.CopyToBitmap(bitmap);
+        picture.GivePixels(bitmap);
+        const auto written = picture.EncodedBytes();
         EXPECT_FALSE(contains(written, "secret comment"));
         EXPECT_FALSE(contains(written, "Exif"));
         EXPECT_TRUE(contains(written, "JFIF"));
-        EXPECT_EQ(readJpegHeader(written).progressive, kind == StreamKind::Progressive);
+        EXPECT_EQ(ReadJpegHeader(written).progressive, kind == StreamKind::Progressive);
     }
 }
 
 TEST(JpegPicture, EmptyPictureGivenPixelsIsBaseline) {
     JpegPicture picture;
     EXPECT_FALSE(picture.progressive());
-    EXPECT_FALSE(picture.holdsFileBytes());
-    picture.givePixels(rampBitmap(8, 8));
+    EXPECT_FALSE(picture.HoldsFileBytes());
+    picture.GivePixels(RampBitmap(8, 8));
     EXPECT_EQ(picture.width(), 8);
-    EXPECT_FALSE(readJpegHeader(picture.encodedBytes()).progressive);
+    EXPECT_FALSE(ReadJpegHeader(picture.EncodedBytes()).progressive);
 }
 
 TEST(JpegPicture, LoadsAndSavesOverTheSamePath) {
     TempFolder folder;
     const auto path = folder / "same.jpg";
-    writeBytes(path, makeJpegStream(rampBitmap(30, 20), StreamKind::Progressive));
+    WriteBytes(path, MakeJpegStream(RampBitmap(30, 20), StreamKind::Progressive));
     auto picture = JpegPicture::load(path);
     EXPECT_EQ(picture.width(), 30);
     EXPECT_EQ(picture.height(), 20);
     EXPECT_TRUE(picture.progressive());
     Bitmap bitmap;
-    picture.copyToBitmap(bitmap);
-    picture.givePixels(Bitmap(5, 7));
+    picture.CopyToBitmap(bitmap);
+    picture.GivePixels(Bitmap(5, 7));
     picture.save(path);
 
-    const auto header = readJpegHeader(readBytes(path));
+    const auto header = ReadJpegHeader(ReadBytes(path));
     EXPECT_EQ(header.width, 5);
     EXPECT_EQ(header.height, 7);
     EXPECT_TRUE(header.progressive);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+        << "no temporary file left";
 }
 
 } // namespace

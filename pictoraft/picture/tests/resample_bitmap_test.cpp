@@ -13,16 +13,16 @@ namespace pictoraft {
 namespace {
 
 using test_support::Bgr;
-using test_support::filledPicture;
-using test_support::pixelsOfRow;
-using test_support::randomPicture;
-using test_support::rowOf;
+using test_support::FilledPicture;
+using test_support::PixelsOfRow;
+using test_support::RandomPicture;
+using test_support::RowOf;
 
-std::vector<Bgr> resampledRow(const std::vector<Bgr>& source, int width, int filter) {
-    Bitmap bitmap = rowOf(source);
+std::vector<Bgr> ResampledRow(const std::vector<Bgr>& source, int width, int filter) {
+    Bitmap bitmap = RowOf(source);
     Bitmap destination(width, 1);
     ResampleBitmap(bitmap, destination, filter);
-    return pixelsOfRow(destination, 0);
+    return PixelsOfRow(destination, 0);
 }
 
 TEST(ResampleBitmap, OneRowCases) {
@@ -73,7 +73,7 @@ TEST(ResampleBitmap, OneRowCases) {
          {{2, 2, 2}, {4, 4, 4}}},
     };
     for (const auto& c : cases) {
-        const auto result = resampledRow(c.source, c.width, c.filter);
+        const auto result = ResampledRow(c.source, c.width, c.filter);
         if (c.expected.empty()) {
             ASSERT_EQ(result.size(), 11u);
             EXPECT_EQ(result[3], black) << c.what;
@@ -86,7 +86,7 @@ TEST(ResampleBitmap, OneRowCases) {
 
 TEST(ResampleBitmap, SameSizeIsIdentityForTriangleHermiteBox) {
     std::mt19937 random(7);
-    const Bitmap source = randomPicture(37, 23, random);
+    const Bitmap source = RandomPicture(37, 23, random);
     for (int filter : {filterBox, filterTriangle, filterHermite, filterNone}) {
         Bitmap input = source;
         Bitmap destination(37, 23);
@@ -95,9 +95,9 @@ TEST(ResampleBitmap, SameSizeIsIdentityForTriangleHermiteBox) {
     }
 }
 
-int largestDifference(const Bitmap& bitmap, std::uint8_t value) {
+int LargestDifference(const Bitmap& bitmap, std::uint8_t value) {
     int largest = 0;
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         largest = std::max(largest, std::abs(int(bitmap.data()[i]) - value));
     return largest;
 }
@@ -114,10 +114,10 @@ TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
             for (const auto& d : sizes) {
                 if (d.width < s.width || d.height < s.height) continue;
                 for (std::uint8_t value : {0, 1, 127, 200, 255}) {
-                    Bitmap source = filledPicture(s.width, s.height, value);
+                    Bitmap source = FilledPicture(s.width, s.height, value);
                     Bitmap destination(d.width, d.height);
                     ResampleBitmap(source, destination, filter);
-                    EXPECT_LE(largestDifference(destination, value),
+                    EXPECT_LE(LargestDifference(destination, value),
                               filter == filterLanczos3 ? lanczosDrift : 0)
                         << resampleFilters[filter].name << " " << s.width << "x" << s.height
                         << " -> " << d.width << "x" << d.height << " value " << int(value);
@@ -128,7 +128,7 @@ TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
 // The vertical pass reads only the work bitmap, so a bitmap may be its own destination.
 TEST(ResampleBitmap, SourceMayBeItsOwnDestination) {
     std::mt19937 random(8);
-    const Bitmap original = randomPicture(21, 13, random);
+    const Bitmap original = RandomPicture(21, 13, random);
     for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
         Bitmap separate = original, destination(21, 13);
         ResampleBitmap(separate, destination, filter);
@@ -141,11 +141,11 @@ TEST(ResampleBitmap, SourceMayBeItsOwnDestination) {
 // A Box reduction whose window covers 2 or 3 source pixels with weight 0.4 each shows
 // that: a flat 100 becomes 80 or 120.
 TEST(ResampleBitmap, BoxReductionShowsUnnormalisedSteps) {
-    Bitmap source = filledPicture(11, 1, 100);
+    Bitmap source = FilledPicture(11, 1, 100);
     Bitmap destination(5, 1);
     ResampleBitmap(source, destination, filterBox);
     std::vector<int> values;
-    for (const Bgr& p : pixelsOfRow(destination, 0))
+    for (const Bgr& p : PixelsOfRow(destination, 0))
         values.push_back(p.blue);
     EXPECT_THAT(values, ::testing::Each(::testing::AnyOf(80, 120)));
     EXPECT_THAT(values, ::testing::Contains(80));
@@ -154,9 +154,9 @@ TEST(ResampleBitmap, BoxReductionShowsUnnormalisedSteps) {
 
 TEST(ResampleBitmap, GraySourceIsConvertedFirst) {
     std::mt19937 random(3);
-    Bitmap gray = randomPicture(9, 7, random, PixelFormat::Gray8);
+    Bitmap gray = RandomPicture(9, 7, random, PixelFormat::Gray8);
     Bitmap wide = gray;
-    wide.toBgr24();
+    wide.ToBgr24();
     for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
         Bitmap fromGray = gray, fromWide = wide;
         Bitmap a(4, 11, PixelFormat::Gray8), b(4, 11);
@@ -182,8 +182,8 @@ TEST(ResampleBitmap, ErrorsLeaveTheDestinationAlone) {
         {8, 8, 4, 4, -1, "Filter index out of range"},
     };
     for (const auto& c : cases) {
-        Bitmap source = filledPicture(c.sourceWidth, c.sourceHeight, 50);
-        Bitmap destination = filledPicture(c.width, c.height, 9);
+        Bitmap source = FilledPicture(c.sourceWidth, c.sourceHeight, 50);
+        Bitmap destination = FilledPicture(c.width, c.height, 9);
         const Bitmap before = destination;
         try {
             ResampleBitmap(source, destination, c.filter);
@@ -201,10 +201,10 @@ TEST(ResampleBitmap, ErrorsLeaveTheDestinationAlone) {
 
 TEST(ResampleBitmap, SinglePixelSidesAgainstSinglePixelSources) {
     for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
-        Bitmap source = rowOf({{9, 8, 7}});
+        Bitmap source = RowOf({{9, 8, 7}});
         Bitmap destination(1, 1);
         ResampleBitmap(source, destination, filter);
-        EXPECT_EQ(pixelsOfRow(destination, 0), (std::vector<Bgr>{{9, 8, 7}}))
+        EXPECT_EQ(PixelsOfRow(destination, 0), (std::vector<Bgr>{{9, 8, 7}}))
             << resampleFilters[filter].name;
     }
 }

@@ -10,7 +10,7 @@ namespace {
 
 using Entries = std::vector<std::pair<int, float>>;
 
-Entries entriesOf(const ContributionLists& lists, int index) {
+Entries EntriesOf(const ContributionLists& lists, int index) {
     Entries entries;
     for (const Contribution& c : lists[index])
         entries.emplace_back(c.sourceIndex, c.weight);
@@ -24,7 +24,7 @@ TEST(AxisScale, MapsFirstAndLastPixelsOntoEachOther) {
     } cases[] = {{3, 2, 0.5f}, {2, 3, 2.0f}, {1, 5, 5.0f},
                  {1, 1, 1.0f}, {7, 7, 1.0f}, {5, 1, 0.0f}};
     for (const auto& c : cases)
-        EXPECT_EQ(axisScale(c.source, c.destination), c.scale)
+        EXPECT_EQ(AxisScale(c.source, c.destination), c.scale)
             << c.source << " -> " << c.destination;
 }
 
@@ -65,8 +65,8 @@ TEST(ContributionLists, KnownLists) {
     };
     for (const auto& c : cases) {
         const ContributionLists lists(resampleFilters[c.filter], c.source, c.destination);
-        ASSERT_EQ(lists.destinationSize(), c.destination);
-        EXPECT_EQ(entriesOf(lists, c.index), c.entries)
+        ASSERT_EQ(lists.DestinationSize(), c.destination);
+        EXPECT_EQ(EntriesOf(lists, c.index), c.entries)
             << resampleFilters[c.filter].name << " " << c.source << " -> " << c.destination
             << " at " << c.index;
     }

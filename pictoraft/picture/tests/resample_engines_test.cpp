@@ -9,17 +9,17 @@
 namespace pictoraft::resample {
 namespace {
 
-using pictoraft::test_support::randomPicture;
+using pictoraft::test_support::RandomPicture;
 
 Bitmap resampled(Engine engine, const Bitmap& source, int width, int height, int filter) {
     Bitmap input = source;
     Bitmap destination(width, height);
-    resampleWithEngine(engine, input, destination, filter);
+    ResampleWithEngine(engine, input, destination, filter);
     return destination;
 }
 
 TEST(ResampleEngines, ScalarAndSseAreAlwaysThere) {
-    const auto engines = availableEngines();
+    const auto engines = AvailableEngines();
     ASSERT_GE(engines.size(), 2u);
     EXPECT_EQ(engines[0], Engine::scalar);
     EXPECT_EQ(engines[1], Engine::sse2);
@@ -28,19 +28,19 @@ TEST(ResampleEngines, ScalarAndSseAreAlwaysThere) {
 TEST(ResampleEngines, AllEnginesGiveTheReferenceBytes) {
     std::mt19937 random(2024);
     std::uniform_int_distribution<int> side(1, 70);
-    const auto engines = availableEngines();
+    const auto engines = AvailableEngines();
     for (int round = 0; round < 60; ++round) {
         const int sourceWidth = side(random), sourceHeight = side(random);
         int width = side(random), height = side(random);
         // A side of 1 against a longer source side cannot be resampled.
         if (width == 1 && sourceWidth > 1) width = 2;
         if (height == 1 && sourceHeight > 1) height = 2;
-        const Bitmap source = randomPicture(sourceWidth, sourceHeight, random);
+        const Bitmap source = RandomPicture(sourceWidth, sourceHeight, random);
         for (int filter = filterBox; filter < resampleFilterCount; ++filter) {
             const Bitmap reference = resampled(Engine::scalar, source, width, height, filter);
             for (Engine engine : engines)
                 ASSERT_EQ(resampled(engine, source, width, height, filter), reference)
-                    << engineName(engine) << " " << resampleFilters[filter].name << " "
+                    << EngineName(engine) << " " << resampleFilters[filter].name << " "
                     << sourceWidth << "x" << sourceHeight << " -> " << width << "x" << height;
         }
     }
@@ -48,7 +48,7 @@ TEST(ResampleEngines, AllEnginesGiveTheReferenceBytes) {
 
 TEST(ResampleEngines, LargerReductionsAndEnlargements) {
     std::mt19937 random(99);
-    const Bitmap source = randomPicture(301, 203, random);
+    const Bitmap source = RandomPicture(301, 203, random);
     const struct {
         int width, height;
     } sizes[] = {{64, 43}, {97, 201}, {640, 427}, {301, 203}, {11, 7}};
@@ -56,9 +56,9 @@ TEST(ResampleEngines, LargerReductionsAndEnlargements) {
         for (int filter = filterBox; filter < resampleFilterCount; ++filter) {
             const Bitmap reference =
                 resampled(Engine::scalar, source, size.width, size.height, filter);
-            for (Engine engine : availableEngines())
+            for (Engine engine : AvailableEngines())
                 ASSERT_EQ(resampled(engine, source, size.width, size.height, filter), reference)
-                    << engineName(engine) << " " << resampleFilters[filter].name << " -> "
+                    << EngineName(engine) << " " << resampleFilters[filter].name << " -> "
                     << size.width << "x" << size.height;
         }
 }
@@ -66,21 +66,21 @@ TEST(ResampleEngines, LargerReductionsAndEnlargements) {
 // The passes work on any range of lines, so callers may split a picture between them.
 TEST(ResampleEngines, PassesOverLineRangesMatchOnePass) {
     std::mt19937 random(5);
-    const Bitmap source = randomPicture(90, 50, random);
+    const Bitmap source = RandomPicture(90, 50, random);
     const ContributionLists columns(resampleFilters[filterLanczos3], 90, 33);
     const ContributionLists rows(resampleFilters[filterLanczos3], 50, 21);
-    for (Engine engine : availableEngines()) {
+    for (Engine engine : AvailableEngines()) {
         Bitmap whole(33, 50), split(33, 50);
-        horizontalPass(engine, source, whole, columns, 0, 50);
-        horizontalPass(engine, source, split, columns, 0, 19);
-        horizontalPass(engine, source, split, columns, 19, 50);
-        EXPECT_EQ(split, whole) << engineName(engine);
+        HorizontalPass(engine, source, whole, columns, 0, 50);
+        HorizontalPass(engine, source, split, columns, 0, 19);
+        HorizontalPass(engine, source, split, columns, 19, 50);
+        EXPECT_EQ(split, whole) << EngineName(engine);
 
         Bitmap wholeOut(33, 21), splitOut(33, 21);
-        verticalPass(engine, whole, wholeOut, rows, 0, 21);
-        verticalPass(engine, whole, splitOut, rows, 0, 4);
-        verticalPass(engine, whole, splitOut, rows, 4, 21);
-        EXPECT_EQ(splitOut, wholeOut) << engineName(engine);
+        VerticalPass(engine, whole, wholeOut, rows, 0, 21);
+        VerticalPass(engine, whole, splitOut, rows, 0, 4);
+        VerticalPass(engine, whole, splitOut, rows, 4, 21);
+        EXPECT_EQ(splitOut, wholeOut) << EngineName(engine);
     }
 }
 

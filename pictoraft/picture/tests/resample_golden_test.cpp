@@ -13,7 +13,7 @@ namespace {
 
 std::uint64_t digest(const Bitmap& bitmap) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         hash = (hash ^ bitmap.data()[i]) * 1099511628211ull;
     return hash;
 }
@@ -22,7 +22,7 @@ std::uint64_t digest(const Bitmap& bitmap) {
 Bitmap noise(int width, int height) {
     std::mt19937 random(20240601);
     Bitmap bitmap(width, height);
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = static_cast<std::uint8_t>(random() >> 24);
     return bitmap;
 }

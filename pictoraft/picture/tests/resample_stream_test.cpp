@@ -22,19 +22,19 @@ namespace pictoraft {
 namespace {
 
 using resample::Engine;
-using test_support::makeJpegStream;
-using test_support::randomPicture;
+using test_support::MakeJpegStream;
+using test_support::RandomPicture;
 using test_support::StreamKind;
 
-Bitmap decodedThenResampled(std::span<const std::uint8_t> stream, int width, int height, int filter,
+Bitmap DecodedThenResampled(std::span<const std::uint8_t> stream, int width, int height, int filter,
                             Engine engine) {
-    Bitmap source = decodeJpeg(stream);
+    Bitmap source = DecodeJpeg(stream);
     Bitmap destination(width, height);
-    resample::resampleWithEngine(engine, source, destination, filter);
+    resample::ResampleWithEngine(engine, source, destination, filter);
     return destination;
 }
 
-const char* kindName(StreamKind kind) {
+const char* KindName(StreamKind kind) {
     switch (kind) {
     case StreamKind::Baseline:
         return "baseline";
@@ -60,26 +60,26 @@ struct SizeCase {
 // are), a band plus one row, one row and one column, and one large enough for many
 // strips and vector blocks.
 constexpr SizeCase sizeCases[] = {
-    {64, 48, 21, 13},  {37, 29, 61, 45}, {53, 33, 53, 33}, {90, 17, 30, 40},
-    {40, 16, 17, 31},  {23, 32, 9, 70},  {50, 1, 20, 3},   {1, 40, 3, 20},
-    {45, 1, 45, 1},    {1, 1, 4, 5},    {301, 203, 64, 43},
+    {64, 48, 21, 13}, {37, 29, 61, 45}, {53, 33, 53, 33},   {90, 17, 30, 40},
+    {40, 16, 17, 31}, {23, 32, 9, 70},  {50, 1, 20, 3},     {1, 40, 3, 20},
+    {45, 1, 45, 1},   {1, 1, 4, 5},     {301, 203, 64, 43},
 };
 
-constexpr StreamKind streamKinds[] = {StreamKind::Baseline, StreamKind::Progressive, StreamKind::Gray,
-                                      StreamKind::CmykAdobe, StreamKind::Ycck};
+constexpr StreamKind streamKinds[] = {StreamKind::Baseline, StreamKind::Progressive,
+                                      StreamKind::Gray, StreamKind::CmykAdobe, StreamKind::Ycck};
 
 TEST(ResampleStream, JpegBandsGiveDecodeThenResampleBytes) {
     std::mt19937 random(77);
     for (const SizeCase& c : sizeCases) {
-        const Bitmap picture = randomPicture(c.sourceWidth, c.sourceHeight, random);
+        const Bitmap picture = RandomPicture(c.sourceWidth, c.sourceHeight, random);
         for (StreamKind kind : streamKinds) {
-            const auto stream = makeJpegStream(picture, kind);
+            const auto stream = MakeJpegStream(picture, kind);
             for (int filter = filterBox; filter < resampleFilterCount; ++filter)
-                for (Engine engine : resample::availableEngines())
-                    ASSERT_EQ(decodeJpegResampled(stream, c.width, c.height, filter, engine),
-                              decodedThenResampled(stream, c.width, c.height, filter, engine))
-                        << kindName(kind) << " " << resampleFilters[filter].name << " "
-                        << resample::engineName(engine) << " " << c.sourceWidth << "x"
+                for (Engine engine : resample::AvailableEngines())
+                    ASSERT_EQ(DecodeJpegResampled(stream, c.width, c.height, filter, engine),
+                              DecodedThenResampled(stream, c.width, c.height, filter, engine))
+                        << KindName(kind) << " " << resampleFilters[filter].name << " "
+                        << resample::EngineName(engine) << " " << c.sourceWidth << "x"
                         << c.sourceHeight << " -> " << c.width << "x" << c.height;
         }
     }
@@ -88,13 +88,13 @@ TEST(ResampleStream, JpegBandsGiveDecodeThenResampleBytes) {
 // Rows handed over in bands of every kind of height give the same bytes.
 TEST(ResampleStream, AnyBandCutsGiveResampleBitmapBytes) {
     std::mt19937 random(5);
-    const Bitmap source = randomPicture(71, 57, random);
+    const Bitmap source = RandomPicture(71, 57, random);
     const int bandHeights[] = {1, 3, 15, 16, 17, 40, 57};
     for (int filter = filterBox; filter < resampleFilterCount; ++filter)
-        for (Engine engine : resample::availableEngines()) {
+        for (Engine engine : resample::AvailableEngines()) {
             Bitmap input = source;
             Bitmap reference(33, 80);
-            resample::resampleWithEngine(engine, input, reference, filter);
+            resample::ResampleWithEngine(engine, input, reference, filter);
             for (int bandHeight : bandHeights) {
                 ResampleStream stream(71, 57, 33, 80, filter, engine);
                 std::vector<const std::uint8_t*> rows;
@@ -102,35 +102,35 @@ TEST(ResampleStream, AnyBandCutsGiveResampleBitmapBytes) {
                     rows.push_back(source.row(y));
                 for (int y = 0; y < source.height(); y += bandHeight) {
                     const int count = std::min(bandHeight, source.height() - y);
-                    stream.takeRows({rows.data() + y, static_cast<std::size_t>(count)});
+                    stream.TakeRows({rows.data() + y, static_cast<std::size_t>(count)});
                 }
                 ASSERT_EQ(stream.finish(), reference)
-                    << resampleFilters[filter].name << " " << resample::engineName(engine)
+                    << resampleFilters[filter].name << " " << resample::EngineName(engine)
                     << " bands of " << bandHeight;
             }
         }
 }
 
-// The band decoder gives decodeJpeg's pixels however the rows are asked for.
+// The band decoder gives DecodeJpeg's pixels however the rows are asked for.
 TEST(ResampleStream, BandDecoderGivesDecodeJpegPixels) {
     std::mt19937 random(11);
-    const Bitmap picture = randomPicture(43, 35, random);
+    const Bitmap picture = RandomPicture(43, 35, random);
     for (StreamKind kind : streamKinds) {
-        const auto stream = makeJpegStream(picture, kind);
-        const Bitmap whole = decodeJpeg(stream);
+        const auto stream = MakeJpegStream(picture, kind);
+        const Bitmap whole = DecodeJpeg(stream);
         for (int bandHeight : {1, 7, 16, 100}) {
             JpegBandDecoder decoder(stream);
-            ASSERT_EQ(decoder.format(), whole.format()) << kindName(kind);
+            ASSERT_EQ(decoder.format(), whole.format()) << KindName(kind);
             Bitmap banded(decoder.width(), decoder.height(), decoder.format());
-            while (decoder.rowsRead() < decoder.height()) {
+            while (decoder.RowsRead() < decoder.height()) {
                 std::vector<std::uint8_t*> rows;
-                for (int y = decoder.rowsRead(); y < decoder.height(); ++y)
+                for (int y = decoder.RowsRead(); y < decoder.height(); ++y)
                     rows.push_back(banded.row(y));
                 rows.resize(std::min<std::size_t>(rows.size(), bandHeight));
-                ASSERT_EQ(decoder.readRows(rows), static_cast<int>(rows.size()));
+                ASSERT_EQ(decoder.ReadRows(rows), static_cast<int>(rows.size()));
             }
             decoder.finish();
-            EXPECT_EQ(banded, whole) << kindName(kind) << " bands of " << bandHeight;
+            EXPECT_EQ(banded, whole) << KindName(kind) << " bands of " << bandHeight;
         }
     }
 }
@@ -141,7 +141,7 @@ struct Refusal {
     bool operator==(const Refusal&) const = default;
 };
 
-Refusal refusalOf(const std::function<void()>& call) {
+Refusal RefusalOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const std::exception& error) {
@@ -155,30 +155,38 @@ TEST(ResampleStream, RefusesWhatResampleBitmapRefuses) {
         SizeCase size;
         int filter;
     } cases[] = {
-        {{0, 10, 5, 5}, filterLanczos3}, {{10, 0, 5, 5}, filterBox},    {{10, 10, 0, 5}, filterBell},
-        {{10, 10, 5, -1}, filterBox},    {{10, 10, 1, 5}, filterHermite}, {{10, 10, 5, 1}, filterMitchell},
-        {{10, 10, 5, 5}, -1},            {{10, 10, 5, 5}, resampleFilterCount}, {{0, 0, 0, 0}, 99},
+        {{0, 10, 5, 5}, filterLanczos3},
+        {{10, 0, 5, 5}, filterBox},
+        {{10, 10, 0, 5}, filterBell},
+        {{10, 10, 5, -1}, filterBox},
+        {{10, 10, 1, 5}, filterHermite},
+        {{10, 10, 5, 1}, filterMitchell},
+        {{10, 10, 5, 5}, -1},
+        {{10, 10, 5, 5}, resampleFilterCount},
+        {{0, 0, 0, 0}, 99},
     };
     for (const auto& c : cases) {
         const SizeCase& s = c.size;
-        const Refusal expected = refusalOf([&] {
+        const Refusal expected = RefusalOf([&] {
             Bitmap source(s.sourceWidth, s.sourceHeight);
             Bitmap destination(std::max(s.width, 0), std::max(s.height, 0));
             ResampleBitmap(source, destination, c.filter);
         });
         ASSERT_NE(expected.type, "none");
-        EXPECT_EQ(refusalOf([&] { ResampleStream(s.sourceWidth, s.sourceHeight, s.width, s.height, c.filter); }),
+        EXPECT_EQ(RefusalOf([&] {
+                      ResampleStream(s.sourceWidth, s.sourceHeight, s.width, s.height, c.filter);
+                  }),
                   expected)
-            << s.sourceWidth << "x" << s.sourceHeight << " -> " << s.width << "x" << s.height << " filter "
-            << c.filter;
+            << s.sourceWidth << "x" << s.sourceHeight << " -> " << s.width << "x" << s.height
+            << " filter " << c.filter;
     }
 }
 
 TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
     std::mt19937 random(3);
-    const auto stream = makeJpegStream(randomPicture(30, 20, random));
-    EXPECT_THROW(decodeJpegResampled(stream, 1, 10, filterLanczos3), std::domain_error);
-    EXPECT_THROW(decodeJpegResampled(stream, 10, 10, filterNone), std::invalid_argument);
+    const auto stream = MakeJpegStream(RandomPicture(30, 20, random));
+    EXPECT_THROW(DecodeJpegResampled(stream, 1, 10, filterLanczos3), std::domain_error);
+    EXPECT_THROW(DecodeJpegResampled(stream, 10, 10, filterNone), std::invalid_argument);
 
     auto cut = stream;
     cut.resize(cut.size() * 2 / 3);
@@ -186,12 +194,12 @@ TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
     for (const auto& bad : {cut, junk}) {
         int expectedCode = -1, streamedCode = -2;
         try {
-            decodeJpeg(bad);
+            DecodeJpeg(bad);
         } catch (const JpegError& error) {
             expectedCode = error.code();
         }
         try {
-            decodeJpegResampled(bad, 10, 7, filterBSpline);
+            DecodeJpegResampled(bad, 10, 7, filterBSpline);
         } catch (const JpegError& error) {
             streamedCode = error.code();
         }
@@ -200,16 +208,16 @@ TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
 }
 
 TEST(ResampleStream, RowsMustMatchTheSourceHeight) {
-    const Bitmap source = test_support::filledPicture(8, 3, 100);
+    const Bitmap source = test_support::FilledPicture(8, 3, 100);
     const std::uint8_t* rows[] = {source.row(0), source.row(1), source.row(2), source.row(2)};
     ResampleStream missing(8, 3, 4, 2, filterTriangle);
-    missing.takeRows({rows, 2});
+    missing.TakeRows({rows, 2});
     EXPECT_THROW(missing.finish(), std::logic_error);
 
     ResampleStream extra(8, 3, 4, 2, filterTriangle);
-    EXPECT_THROW(extra.takeRows(rows), std::logic_error);
-    extra.takeRows({rows, 3});
-    EXPECT_THROW(extra.takeRows({rows, 1}), std::logic_error);
+    EXPECT_THROW(extra.TakeRows(rows), std::logic_error);
+    extra.TakeRows({rows, 3});
+    EXPECT_THROW(extra.TakeRows({rows, 1}), std::logic_error);
     Bitmap input = source;
     Bitmap reference(4, 2);
     ResampleBitmap(input, reference, filterTriangle);

@@ -14,9 +14,9 @@ namespace pictoraft {
 inline void PrintTo(const Bitmap& bitmap, std::ostream* out) {
     *out << bitmap.width() << "x" << bitmap.height()
          << (bitmap.format() == PixelFormat::Gray8 ? " gray" : " BGR") << " {";
-    for (std::size_t i = 0; i < bitmap.byteSize() && i < 24; ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize() && i < 24; ++i)
         *out << (i ? " " : "") << int(bitmap.data()[i]);
-    *out << (bitmap.byteSize() > 24 ? " ...}" : "}");
+    *out << (bitmap.ByteSize() > 24 ? " ...}" : "}");
 }
 
 namespace test_support {
@@ -26,7 +26,7 @@ struct Bgr {
     bool operator==(const Bgr&) const = default;
 };
 
-inline Bitmap rowOf(const std::vector<Bgr>& pixels) {
+inline Bitmap RowOf(const std::vector<Bgr>& pixels) {
     Bitmap bitmap(static_cast<int>(pixels.size()), 1);
     for (std::size_t x = 0; x < pixels.size(); ++x) {
         bitmap.row(0)[3 * x] = pixels[x].blue;
@@ -36,7 +36,7 @@ inline Bitmap rowOf(const std::vector<Bgr>& pixels) {
     return bitmap;
 }
 
-inline std::vector<Bgr> pixelsOfRow(const Bitmap& bitmap, int y) {
+inline std::vector<Bgr> PixelsOfRow(const Bitmap& bitmap, int y) {
     std::vector<Bgr> pixels;
     for (int x = 0; x < bitmap.width(); ++x) {
         const std::uint8_t* p = bitmap.row(y) + 3 * x;
@@ -45,18 +45,18 @@ inline std::vector<Bgr> pixelsOfRow(const Bitmap& bitmap, int y) {
     return pixels;
 }
 
-inline Bitmap randomPicture(int width, int height, std::mt19937& random,
+inline Bitmap RandomPicture(int width, int height, std::mt19937& random,
                             PixelFormat format = PixelFormat::Bgr24) {
     Bitmap bitmap(width, height, format);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = static_cast<std::uint8_t>(byte(random));
     return bitmap;
 }
 
-inline Bitmap filledPicture(int width, int height, std::uint8_t value) {
+inline Bitmap FilledPicture(int width, int height, std::uint8_t value) {
     Bitmap bitmap(width, height);
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = value;
     return bitmap;
 }

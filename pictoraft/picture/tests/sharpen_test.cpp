@@ -12,7 +12,7 @@ namespace {
 // A 3x3 picture: every channel of the centre is `centre`, of the ring `ring`.
 Bitmap cross(std::uint8_t centre, std::uint8_t ring) {
     Bitmap bitmap(3, 3);
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = ring;
     for (int c = 0; c < 3; ++c)
         bitmap.row(1)[3 + c] = centre;
@@ -61,7 +61,7 @@ TEST(SharpenBitmap, ChannelsAreIndependentAndNeighboursComeFromTheInput) {
 TEST(SharpenBitmap, BorderIsKept) {
     std::mt19937 random(11);
     Bitmap bitmap(17, 9);
-    for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+    for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = static_cast<std::uint8_t>(random());
     const Bitmap before = bitmap;
     SharpenBitmap(bitmap, 2.0f);
@@ -101,7 +101,7 @@ TEST(SharpenBitmap, ChecksComeFirstAndChangeNothing) {
     };
     for (const auto& c : cases) {
         Bitmap bitmap(c.width, c.height, PixelFormat::Gray8);
-        for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+        for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
             bitmap.data()[i] = static_cast<std::uint8_t>(i * 7);
         const Bitmap before = bitmap;
         try {
@@ -117,11 +117,11 @@ TEST(SharpenBitmap, ChecksComeFirstAndChangeNothing) {
 TEST(SharpenBitmap, OtherStrengthsKeepFlatAreas) {
     for (float alpha : {1.5f, 2.0f, 3.0f, 5.9f}) {
         Bitmap bitmap(5, 5);
-        for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+        for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
             bitmap.data()[i] = 77;
         const Bitmap before = bitmap;
         SharpenBitmap(bitmap, alpha);
-        for (std::size_t i = 0; i < bitmap.byteSize(); ++i)
+        for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
             EXPECT_NEAR(bitmap.data()[i], before.data()[i], 1) << alpha;
     }
 }

@@ -14,13 +14,13 @@
 namespace pictoraft {
 namespace {
 
-using test_support::makeJpegStream;
-using test_support::readBytes;
+using test_support::MakeJpegStream;
+using test_support::ReadBytes;
 using test_support::StreamKind;
 using test_support::TempFolder;
-using test_support::writeBytes;
+using test_support::WriteBytes;
 
-TitleFont whiteFont() {
+TitleFont WhiteFont() {
     TitleFont font;
     font.name = L"Tahoma";
     font.size = 12;
@@ -30,7 +30,7 @@ TitleFont whiteFont() {
 
 Bitmap filled(int width, int height, PixelFormat format, std::uint8_t value) {
     Bitmap bitmap(width, height, format);
-    std::fill(bitmap.data(), bitmap.data() + bitmap.byteSize(), value);
+    std::fill(bitmap.data(), bitmap.data() + bitmap.ByteSize(), value);
     return bitmap;
 }
 
@@ -40,46 +40,50 @@ struct Changes {
 };
 
 // Compares pixel by pixel and sorts every changed pixel into inside or outside the cell.
-Changes changesAgainst(const Bitmap& before, const Bitmap& after, int left, int top, int width, int height) {
+Changes ChangesAgainst(const Bitmap& before, const Bitmap& after, int left, int top, int width,
+                       int height) {
     Changes changes;
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) {
-            const int bpp = after.bytesPerPixel();
+            const int bpp = after.BytesPerPixel();
             if (std::memcmp(before.row(y) + bpp * x, after.row(y) + bpp * x, bpp) == 0) continue;
             ++changes.count;
-            if (x < left || x >= left + width || y < top || y >= top + height) ++changes.outsideCell;
+            if (x < left || x >= left + width || y < top || y >= top + height)
+                ++changes.outsideCell;
         }
     return changes;
 }
 
 TEST(DrawTitle, GlyphsLieInTheCellAboveTheBottomMarginAndNowhereElse) {
     const std::wstring title = L"Holiday 2024";
-    const TitleFont font = whiteFont();
-    const TextCell cell = measureTitle(title, font);
+    const TitleFont font = WhiteFont();
+    const TextCell cell = MeasureTitle(title, font);
     ASSERT_GT(cell.width, 0);
     ASSERT_GT(cell.height, 0);
 
     const Bitmap before = filled(200, 60, PixelFormat::Bgr24, 0);
     Bitmap after = before;
-    drawTitle(after, title, font);
+    DrawTitle(after, title, font);
     ASSERT_EQ(after.format(), PixelFormat::Bgr24);
-    const auto changes = changesAgainst(before, after, 10, 60 - cell.height - 5, cell.width, cell.height);
+    const auto changes =
+        ChangesAgainst(before, after, 10, 60 - cell.height - 5, cell.width, cell.height);
     EXPECT_GT(changes.count, 20);
     EXPECT_EQ(changes.outsideCell, 0);
     // The bottom margin and the left margin stay untouched.
-    EXPECT_EQ(changesAgainst(before, after, 0, 0, 200, 55).count, changes.count);
-    EXPECT_EQ(changesAgainst(before, after, 10, 0, 190, 60).count, changes.count);
+    EXPECT_EQ(ChangesAgainst(before, after, 0, 0, 200, 55).count, changes.count);
+    EXPECT_EQ(ChangesAgainst(before, after, 10, 0, 190, 60).count, changes.count);
 }
 
 TEST(DrawTitle, GrayPicturesStayGrayAndGetTheNearestGray) {
-    TitleFont font = whiteFont();
+    TitleFont font = WhiteFont();
     font.color = 0x0000FF; // pure red
     const Bitmap before = filled(120, 40, PixelFormat::Gray8, 255);
     Bitmap after = before;
-    drawTitle(after, L"Gray", font);
+    DrawTitle(after, L"Gray", font);
     ASSERT_EQ(after.format(), PixelFormat::Gray8);
-    const TextCell cell = measureTitle(L"Gray", font);
-    const auto changes = changesAgainst(before, after, 10, 40 - cell.height - 5, cell.width, cell.height);
+    const TextCell cell = MeasureTitle(L"Gray", font);
+    const auto changes =
+        ChangesAgainst(before, after, 10, 40 - cell.height - 5, cell.width, cell.height);
     EXPECT_GT(changes.count, 5);
     EXPECT_EQ(changes.outsideCell, 0);
 }
@@ -87,25 +91,27 @@ TEST(DrawTitle, GrayPicturesStayGrayAndGetTheNearestGray) {
 TEST(DrawTitle, TitlesTallerThanThePictureAreCutOff) {
     const Bitmap before = filled(100, 6, PixelFormat::Bgr24, 0);
     Bitmap after = before;
-    drawTitle(after, L"Tall", whiteFont());
+    DrawTitle(after, L"Tall", WhiteFont());
     EXPECT_EQ(after.height(), 6);
-    EXPECT_EQ(changesAgainst(before, after, 10, 0, 100, 1).outsideCell, 0) << "nothing left of x = 10";
+    EXPECT_EQ(ChangesAgainst(before, after, 10, 0, 100, 1).outsideCell, 0)
+        << "nothing left of x = 10";
 }
 
 TEST(StampTitle, DrawsTheFileNameAndKeepsTheFileProgressive) {
     TempFolder folder;
     const auto path = folder / "my photo.v2.jpg";
-    writeBytes(path, makeJpegStream(filled(160, 80, PixelFormat::Bgr24, 0), StreamKind::Progressive));
-    StampTitle(path, whiteFont());
+    WriteBytes(path,
+               MakeJpegStream(filled(160, 80, PixelFormat::Bgr24, 0), StreamKind::Progressive));
+    StampTitle(path, WhiteFont());
 
-    const auto written = readBytes(path);
-    EXPECT_TRUE(readJpegHeader(written).progressive);
-    const Bitmap stamped = decodeJpeg(written);
+    const auto written = ReadBytes(path);
+    EXPECT_TRUE(ReadJpegHeader(written).progressive);
+    const Bitmap stamped = DecodeJpeg(written);
     Bitmap expected = filled(160, 80, PixelFormat::Bgr24, 0);
-    drawTitle(expected, defaultTitle(path), whiteFont());
+    DrawTitle(expected, DefaultTitle(path), WhiteFont());
     // JPEG blurs the glyphs a little; compare brightness where the title was drawn.
     long drawn = 0, found = 0;
-    for (int i = 0; i < static_cast<int>(expected.byteSize()); ++i) {
+    for (int i = 0; i < static_cast<int>(expected.ByteSize()); ++i) {
         drawn += expected.data()[i];
         found += stamped.data()[i];
     }
@@ -117,9 +123,9 @@ TEST(StampTitle, BadFileIsLeftAsItWas) {
     TempFolder folder;
     const auto path = folder / "broken.jpg";
     const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'j', 'p', 'g'};
-    writeBytes(path, junk);
-    EXPECT_THROW(StampTitle(path, whiteFont(), L"x"), JpegError);
-    EXPECT_EQ(readBytes(path), junk);
+    WriteBytes(path, junk);
+    EXPECT_THROW(StampTitle(path, WhiteFont(), L"x"), JpegError);
+    EXPECT_EQ(ReadBytes(path), junk);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ TEST(DefaultTitle, DropsOnlyTheLastExtension) {
         {"folder/.jpg", L""},
         {"trailing.", L"trailing"},
     };
-    for (const auto& c : cases) EXPECT_EQ(defaultTitle(c.path), c.title) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultTitle(c.path), c.title) << c.path;
 }
 
 } // namespace

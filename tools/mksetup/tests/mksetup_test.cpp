@@ -32,30 +32,82 @@ TEST(TaskLines, WrittenFormBecomesTheByteForm) {
         std::size_t problems;
     } cases[] = {
         {"{CREATEFOLDER} | <defaultinstallpath>\\data || 1,1,1,1,1,1", TaskList::Installer,
-         "{CREATEFOLDER}\x01<defaultinstallpath>\\data\x02" "1,1,1,1,1,1", 0},
+         "{CREATEFOLDER}\x01<defaultinstallpath>\\data\x02"
+         "1,1,1,1,1,1",
+         0},
         {"{ADDREGVALUE} | 1 | Software\\X | Name | | 0 || 1, 0,1,1,1,1", TaskList::Installer,
-         "{ADDREGVALUE}\x01" "1\x01Software\\X\x01Name\x01\x01" "0\x02" "1,0,1,1,1,1", 0},
-        {"{CREATEFOLDER}\x01" "c:\\x\x02" "1,1,1,1,1,1", TaskList::Installer, "{CREATEFOLDER}\x01" "c:\\x\x02" "1,1,1,1,1,1", 0},
-        {"{CREATEFOLDER} | c:\\x", TaskList::Installer, "{CREATEFOLDER}\x01" "c:\\x\x02", 1},   // no flags
-        {"{CREATEFOLDER} | c:\\x || 1,1,1", TaskList::Installer, "{CREATEFOLDER}\x01" "c:\\x\x02" "1,1,1", 1},
-        {"{CREATEFOLDER} | c:\\x || 1,1,a,1,1,1", TaskList::Installer, "{CREATEFOLDER}\x01" "c:\\x\x02" "1,1,a,1,1,1", 1},
-        {"{createfolder} | c:\\x || 1,1,1,1,1,1", TaskList::Installer, "{createfolder}\x01" "c:\\x\x02" "1,1,1,1,1,1", 1},
-        {"{ADDINIVALUE} | a.ini | | key || 1,1,1,1,1,1", TaskList::Installer, "{ADDINIVALUE}\x01" "a.ini\x01\x01key\x02" "1,1,1,1,1,1", 1},
-        {"{CREATESHORTCUT} || 1,1,1,1,1,1", TaskList::Installer, "{CREATESHORTCUT}\x02" "1,1,1,1,1,1", 2},
-        {"{VISITWEBSITE} | http://x/ || 1,1,1,1,1,1", TaskList::Uninstaller, "{VISITWEBSITE}\x01http://x/\x02" "1,1,1,1,1,1", 0},
-        {"{VISITWEBSITE} | http://x/ || 1,1,1,1,1,1", TaskList::Installer, "{VISITWEBSITE}\x01http://x/\x02" "1,1,1,1,1,1", 1},
+         "{ADDREGVALUE}\x01"
+         "1\x01Software\\X\x01Name\x01\x01"
+         "0\x02"
+         "1,0,1,1,1,1",
+         0},
+        {"{CREATEFOLDER}\x01"
+         "c:\\x\x02"
+         "1,1,1,1,1,1",
+         TaskList::Installer,
+         "{CREATEFOLDER}\x01"
+         "c:\\x\x02"
+         "1,1,1,1,1,1",
+         0},
+        {"{CREATEFOLDER} | c:\\x", TaskList::Installer,
+         "{CREATEFOLDER}\x01"
+         "c:\\x\x02",
+         1}, // no flags
+        {"{CREATEFOLDER} | c:\\x || 1,1,1", TaskList::Installer,
+         "{CREATEFOLDER}\x01"
+         "c:\\x\x02"
+         "1,1,1",
+         1},
+        {"{CREATEFOLDER} | c:\\x || 1,1,a,1,1,1", TaskList::Installer,
+         "{CREATEFOLDER}\x01"
+         "c:\\x\x02"
+         "1,1,a,1,1,1",
+         1},
+        {"{createfolder} | c:\\x || 1,1,1,1,1,1", TaskList::Installer,
+         "{createfolder}\x01"
+         "c:\\x\x02"
+         "1,1,1,1,1,1",
+         1},
+        {"{ADDINIVALUE} | a.ini | | key || 1,1,1,1,1,1", TaskList::Installer,
+         "{ADDINIVALUE}\x01"
+         "a.ini\x01\x01key\x02"
+         "1,1,1,1,1,1",
+         1},
+        {"{CREATESHORTCUT} || 1,1,1,1,1,1", TaskList::Installer,
+         "{CREATESHORTCUT}\x02"
+         "1,1,1,1,1,1",
+         2},
+        {"{VISITWEBSITE} | http://x/ || 1,1,1,1,1,1", TaskList::Uninstaller,
+         "{VISITWEBSITE}\x01http://x/\x02"
+         "1,1,1,1,1,1",
+         0},
+        {"{VISITWEBSITE} | http://x/ || 1,1,1,1,1,1", TaskList::Installer,
+         "{VISITWEBSITE}\x01http://x/\x02"
+         "1,1,1,1,1,1",
+         1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems;
         EXPECT_EQ(ConvertTaskLine(c.written, c.list, problems), c.expected) << c.written;
-        EXPECT_EQ(problems.size(), c.problems) << c.written << ": " << ::testing::PrintToString(problems);
+        EXPECT_EQ(problems.size(), c.problems)
+            << c.written << ": " << ::testing::PrintToString(problems);
     }
-    EXPECT_EQ(ReadableTaskLine("{ADDREGVALUE}\x01" "1\x01Software\\X\x01Name\x01\x01" "0\x02" "1,0,1,1,1,1"),
+    EXPECT_EQ(ReadableTaskLine("{ADDREGVALUE}\x01"
+                               "1\x01Software\\X\x01Name\x01\x01"
+                               "0\x02"
+                               "1,0,1,1,1,1"),
               "{ADDREGVALUE} | 1 | Software\\X | Name |   | 0 || 1,0,1,1,1,1");
     std::vector<std::string> problems;
-    const std::string roundTrip = ReadableTaskLine("{ADDREGVALUE}\x01" "1\x01K\x01N\x01\x01" "0\x02" "1,1,1,1,1,1");
-    EXPECT_EQ(ConvertTaskLine(roundTrip, TaskList::Installer, problems), "{ADDREGVALUE}\x01" "1\x01K\x01N\x01\x01" "0\x02" "1,1,1,1,1,1");
-    EXPECT_EQ(ConvertCloseProgramLine("My Editor - file | 1", problems), "My Editor - file\x01" "1");
+    const std::string roundTrip = ReadableTaskLine("{ADDREGVALUE}\x01"
+                                                   "1\x01K\x01N\x01\x01"
+                                                   "0\x02"
+                                                   "1,1,1,1,1,1");
+    EXPECT_EQ(ConvertTaskLine(roundTrip, TaskList::Installer, problems), "{ADDREGVALUE}\x01"
+                                                                         "1\x01K\x01N\x01\x01"
+                                                                         "0\x02"
+                                                                         "1,1,1,1,1,1");
+    EXPECT_EQ(ConvertCloseProgramLine("My Editor - file | 1", problems), "My Editor - file\x01"
+                                                                         "1");
     EXPECT_TRUE(problems.empty());
     ConvertCloseProgramLine("no mode", problems);
     EXPECT_EQ(problems.size(), 1u);
@@ -85,17 +137,22 @@ TEST(TextConversion, LineEndsAndCodePage) {
 }
 
 TEST(ScriptConversion, ReportsUnknownNamesAndBadTasks) {
-    const std::string script = ToCrLf(
-        "[GeneralInformation]\nProgramName=Demo\nProgramNmae=Typo\n[generalinformation]\nprogramversion=1\n"
-        "[Extras]\nAnything=1\n[InstallerTasks]\nA={CREATEFOLDER} | x || 1,1,1,1,1,1\nB={CREATEFOLDER} | x\n"
-        "; comment\n[CloseExistingPrograms]\n1=Title | 0\n");
+    const std::string script = ToCrLf("[GeneralInformation]\nProgramName=Demo\nProgramNmae=Typo\n["
+                                      "generalinformation]\nprogramversion=1\n"
+                                      "[Extras]\nAnything=1\n[InstallerTasks]\nA={CREATEFOLDER} | "
+                                      "x || 1,1,1,1,1,1\nB={CREATEFOLDER} | x\n"
+                                      "; comment\n[CloseExistingPrograms]\n1=Title | 0\n");
     Findings findings;
     const std::string converted = ConvertScript(script, "Script.kvs", findings);
-    EXPECT_THAT(findings.warnings, ::testing::ElementsAre(HasSubstr("Script.kvs:3: unknown key \"ProgramNmae\""),
-                                                          HasSubstr("Script.kvs:7: unknown section [Extras]")));
-    EXPECT_THAT(findings.errors, ::testing::ElementsAre(HasSubstr("Script.kvs:10: no system flags")));
-    EXPECT_THAT(converted, HasSubstr("A={CREATEFOLDER}\x01x\x02" "1,1,1,1,1,1\r\n"));
-    EXPECT_THAT(converted, HasSubstr("1=Title\x01" "0\r\n"));
+    EXPECT_THAT(findings.warnings,
+                ::testing::ElementsAre(HasSubstr("Script.kvs:3: unknown key \"ProgramNmae\""),
+                                       HasSubstr("Script.kvs:7: unknown section [Extras]")));
+    EXPECT_THAT(findings.errors,
+                ::testing::ElementsAre(HasSubstr("Script.kvs:10: no system flags")));
+    EXPECT_THAT(converted, HasSubstr("A={CREATEFOLDER}\x01x\x02"
+                                     "1,1,1,1,1,1\r\n"));
+    EXPECT_THAT(converted, HasSubstr("1=Title\x01"
+                                     "0\r\n"));
     EXPECT_THAT(ReadableScript(converted), HasSubstr("A = {CREATEFOLDER} | x || 1,1,1,1,1,1\r\n"));
 }
 
@@ -111,7 +168,8 @@ protected:
                        "[SkipOverwrite]\n1=<defaultinstallpath>\\sub\\b.txt\n");
         std::string language = "[Information]\nName=English\n[LanguageDataInstaller]\n";
         const auto addTexts = [&](int count) {
-            for (int i = 1; i <= count; ++i) language.append("l").append(std::to_string(i)).append("=Text\n");
+            for (int i = 1; i <= count; ++i)
+                language.append("l").append(std::to_string(i)).append("=Text\n");
         };
         addTexts(95);
         language += "[LanguageDataUninstaller]\n";
@@ -124,7 +182,9 @@ protected:
     }
     void TearDown() override { installer::ArchiveClose(); }
 
-    Project Read(Findings& findings) { return ReadProject(project(), {ParseDosDateTime("2024-05-06 07:08:10")}, findings); }
+    Project Read(Findings& findings) {
+        return ReadProject(project(), {ParseDosDateTime("2024-05-06 07:08:10")}, findings);
+    }
     bool Build(const fs::path& output, std::string* error = nullptr) {
         Findings findings;
         const Project read = Read(findings);
@@ -142,14 +202,17 @@ TEST_F(ProjectTest, BuildsAnInstallerTheRuntimeLoads) {
     ASSERT_TRUE(Build(setup));
     const std::string bytes = ReadFileBytes(setup);
     EXPECT_EQ(bytes.substr(0, 12), "MZ test stub");
-    EXPECT_EQ(bytes.compare(12, 4, "PK\x03\x04"), 0) << "the first local header follows the stub directly";
+    EXPECT_EQ(bytes.compare(12, 4, "PK\x03\x04"), 0)
+        << "the first local header follows the stub directly";
 
     // End record: the directory offset counts from the start of the executable.
     const std::size_t end = bytes.rfind("PK\x05\x06");
     ASSERT_NE(end, std::string::npos);
     const auto little32 = [&](std::size_t at) {
-        return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-               std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+        return std::uint32_t(std::uint8_t(bytes[at])) |
+               std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 |
+               std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
     };
     EXPECT_EQ(little32(end + 16) + little32(end + 12), end);
     EXPECT_EQ(bytes.find("PK\x06\x06"), std::string::npos) << "no Zip64 record";
@@ -159,7 +222,8 @@ TEST_F(ProjectTest, BuildsAnInstallerTheRuntimeLoads) {
     const auto& data = installer::LoadedInstallerData();
     EXPECT_EQ(data.dataFolderName, "_$_INSTALLER_Data_0000042_$_");
     EXPECT_EQ(data.dataMemberCount, 3);
-    EXPECT_THAT(data.scriptText, HasSubstr("T={CREATEFOLDER}\x01<defaultinstallpath>\\x\x02" "1,1,1,1,1,1\r\n"));
+    EXPECT_THAT(data.scriptText, HasSubstr("T={CREATEFOLDER}\x01<defaultinstallpath>\\x\x02"
+                                           "1,1,1,1,1,1\r\n"));
     ASSERT_TRUE(data.wizardPicture);
     ASSERT_EQ(data.languages.size(), 1u);
     EXPECT_EQ(data.languages[0].name, "English");
@@ -174,18 +238,22 @@ TEST_F(ProjectTest, BuildsAnInstallerTheRuntimeLoads) {
         if (info.name.find("_$_") == 0) continue;
         EXPECT_EQ(info.compressionMethod, 8u);
         EXPECT_EQ(info.dosDateTime, *ParseDosDateTime("2024-05-06 07:08:10"));
-        EXPECT_EQ(installer::ArchiveExtractMember(installer::testing::InstallerPath(scratch / "out"), 1), 1);
+        EXPECT_EQ(
+            installer::ArchiveExtractMember(installer::testing::InstallerPath(scratch / "out"), 1),
+            1);
     } while (installer::ArchiveNext() == 0);
-    EXPECT_THAT(names, ::testing::ElementsAre("_$_INSTALLER_Data_0000042_$_\\Config\\Script.kvs",
-                                              "_$_INSTALLER_Data_0000042_$_\\Config\\Wizard.bmp",
-                                              "_$_INSTALLER_Data_0000042_$_\\Languages\\English.lng", "a.txt",
-                                              "sub\\b.txt"));
+    EXPECT_THAT(names,
+                ::testing::ElementsAre("_$_INSTALLER_Data_0000042_$_\\Config\\Script.kvs",
+                                       "_$_INSTALLER_Data_0000042_$_\\Config\\Wizard.bmp",
+                                       "_$_INSTALLER_Data_0000042_$_\\Languages\\English.lng",
+                                       "a.txt", "sub\\b.txt"));
     EXPECT_EQ(ReadFileBytes(scratch / "out/sub/b.txt"), "bee");
     installer::ArchiveClose();
 
     std::ostringstream report;
     EXPECT_EQ(InspectSetup(setup.string(), report), 0) << report.str();
-    EXPECT_THAT(report.str(), HasSubstr("T = {CREATEFOLDER} | <defaultinstallpath>\\x || 1,1,1,1,1,1"));
+    EXPECT_THAT(report.str(),
+                HasSubstr("T = {CREATEFOLDER} | <defaultinstallpath>\\x || 1,1,1,1,1,1"));
     EXPECT_THAT(report.str(), HasSubstr("sub/b.txt  3 bytes"));
     EXPECT_THAT(report.str(), HasSubstr("5 members, 5 intact, 0 damaged"));
 }
@@ -226,39 +294,48 @@ TEST_F(ProjectTest, FailedBuildKeepsThePreviousInstaller) {
 }
 
 TEST_F(ProjectTest, LintFindsWhatWouldMisbehave) {
-    WriteFileBytes(project() / "Languages" / "Short.lng", "[Information]\nName=Short\n[LanguageDataInstaller]\nl1=x\n");
+    WriteFileBytes(project() / "Languages" / "Short.lng",
+                   "[Information]\nName=Short\n[LanguageDataInstaller]\nl1=x\n");
     WriteFileBytes(project() / "Languages" / "Nameless.lng", "[LanguageDataInstaller]\nl1=x\n");
     WriteFileBytes(project() / "Header.bmp", GradientBitmap(400, 60, 0, 0));
     WriteFileBytes(project() / "Background.bmp", "not a picture");
     WriteFileBytes(project() / "Script.kvs",
-                   "[GeneralInformation]\nProgramName=Test\n[SkipOverwrite]\n1=<defaultinstallpath>\\missing.txt\n"
+                   "[GeneralInformation]\nProgramName=Test\n[SkipOverwrite]\n1=<defaultinstallpath>"
+                   "\\missing.txt\n"
                    "2=<defaultinstallpath>\\SUB\\B.TXT\n[SkipUninstallFiles]\n1=\n");
     Findings findings;
     Read(findings);
-    EXPECT_THAT(findings.errors, ::testing::UnorderedElementsAre(HasSubstr("Header.bmp: is 400 x 60 pixels"),
-                                                                 HasSubstr("Background.bmp: not a Windows bitmap"),
-                                                                 HasSubstr("Nameless.lng: [Information] Name is missing")));
-    EXPECT_THAT(findings.warnings,
-                ::testing::UnorderedElementsAre(HasSubstr("Nameless.lng: [LanguageDataInstaller] has 1 texts of 95"),
-                                                HasSubstr("Nameless.lng: [LanguageDataUninstaller] has 0 texts of 11"),
-                                                HasSubstr("Short.lng: [LanguageDataInstaller] has 1 texts of 95"),
-                                                HasSubstr("Short.lng: [LanguageDataUninstaller] has 0 texts of 11"),
-                                                HasSubstr("[SkipOverwrite] 1: \"<defaultinstallpath>\\missing.txt\" names no installed file"),
-                                                HasSubstr("[SkipUninstallFiles] 1: empty path")));
+    EXPECT_THAT(findings.errors, ::testing::UnorderedElementsAre(
+                                     HasSubstr("Header.bmp: is 400 x 60 pixels"),
+                                     HasSubstr("Background.bmp: not a Windows bitmap"),
+                                     HasSubstr("Nameless.lng: [Information] Name is missing")));
+    EXPECT_THAT(
+        findings.warnings,
+        ::testing::UnorderedElementsAre(
+            HasSubstr("Nameless.lng: [LanguageDataInstaller] has 1 texts of 95"),
+            HasSubstr("Nameless.lng: [LanguageDataUninstaller] has 0 texts of 11"),
+            HasSubstr("Short.lng: [LanguageDataInstaller] has 1 texts of 95"),
+            HasSubstr("Short.lng: [LanguageDataUninstaller] has 0 texts of 11"),
+            HasSubstr(
+                "[SkipOverwrite] 1: \"<defaultinstallpath>\\missing.txt\" names no installed file"),
+            HasSubstr("[SkipUninstallFiles] 1: empty path")));
 }
 
 TEST_F(ProjectTest, LfOnlyAndUtf8TextsAreStoredAsTheRuntimeReadsThem) {
     WriteFileBytes(project() / "License.txt", "Lizenz f\xC3\xBCr alle\nZeile zwei\n");
     Findings findings;
     const Project read = Read(findings);
-    const auto licence = std::find_if(read.data.begin(), read.data.end(), [](const DataMember& m) { return m.name == "Config/License.bin"; });
+    const auto licence = std::find_if(read.data.begin(), read.data.end(), [](const DataMember& m) {
+        return m.name == "Config/License.bin";
+    });
     ASSERT_NE(licence, read.data.end());
     EXPECT_EQ(licence->bytes, "Lizenz f\xFCr alle\r\nZeile zwei\r\n");
 }
 
 TEST(DosDateTime, ParsesAndRefuses) {
     EXPECT_EQ(ParseDosDateTime("1980-01-01 00:00:00"), std::optional<std::uint32_t>(0x00210000u));
-    for (const char* bad : {"1979-12-31 23:59:59", "2024-13-01 00:00:00", "2024-01-01", "2024-01-01 10:00:00x", ""})
+    for (const char* bad :
+         {"1979-12-31 23:59:59", "2024-13-01 00:00:00", "2024-01-01", "2024-01-01 10:00:00x", ""})
         EXPECT_FALSE(ParseDosDateTime(bad)) << bad;
 }
 

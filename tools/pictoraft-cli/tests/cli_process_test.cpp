@@ -27,29 +27,33 @@ using namespace pictoraft::test_support;
 int RunCli(const std::vector<fs::path::string_type>& arguments) {
 #ifdef _WIN32
     std::wstring command = L"\"" PICTORAFT_CLI_EXE L"\"";
-    for (const auto& argument : arguments) command += L" \"" + argument + L"\"";
+    for (const auto& argument : arguments)
+        command += L" \"" + argument + L"\"";
     command += L" >nul 2>nul";
     // cmd.exe drops the outermost pair of quotes of a command line.
     return ::_wsystem((L"\"" + command + L"\"").c_str());
 #else
     std::string command = "'" PICTORAFT_CLI_EXE "'";
-    for (const auto& argument : arguments) command += " '" + argument + "'";
+    for (const auto& argument : arguments)
+        command += " '" + argument + "'";
     command += " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 }
 
-JpegHeader HeaderOf(const fs::path& path) { return readJpegHeader(readBytes(path)); }
+JpegHeader HeaderOf(const fs::path& path) {
+    return ReadJpegHeader(ReadBytes(path));
+}
 
 TEST(CliProcess, ResizesSeveralFilesOnWorkerThreadsAndReportsFailures) {
     TempFolder folder;
     const fs::path wide = folder / "wide.jpg";
     const fs::path accented = folder.path() / fs::path(u8"Zoë – café.jpg");
     const fs::path junk = folder / "junk.jpg";
-    writeBytes(wide, makeJpegStream(rampBitmap(200, 100)));
-    writeBytes(accented, makeJpegStream(rampBitmap(60, 120), StreamKind::Progressive));
-    writeBytes(junk, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    WriteBytes(wide, MakeJpegStream(RampBitmap(200, 100)));
+    WriteBytes(accented, MakeJpegStream(RampBitmap(60, 120), StreamKind::Progressive));
+    WriteBytes(junk, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     const fs::path out = folder / "out";
 
     EXPECT_EQ(RunCli({fs::path("resize").native(), fs::path("--size").native(),
@@ -63,12 +67,12 @@ TEST(CliProcess, ResizesSeveralFilesOnWorkerThreadsAndReportsFailures) {
 
     // One bad file fails the run; the good one is still done, the bad one untouched.
     const fs::path out2 = folder / "out2";
-    EXPECT_EQ(RunCli({fs::path("resize").native(), fs::path("--size").native(),
-                      fs::path("40").native(), fs::path("--out").native(), out2.native(),
-                      junk.native(), wide.native()}),
-              1);
+    EXPECT_EQ(
+        RunCli({fs::path("resize").native(), fs::path("--size").native(), fs::path("40").native(),
+                fs::path("--out").native(), out2.native(), junk.native(), wide.native()}),
+        1);
     EXPECT_EQ(HeaderOf(out2 / "wide.jpg").width, 40);
-    EXPECT_EQ(readBytes(junk).size(), 10u);
+    EXPECT_EQ(ReadBytes(junk).size(), 10u);
 
     // A usage error is not a per-file failure.
     EXPECT_EQ(RunCli({fs::path("resize").native(), fs::path("--filter").native(),
@@ -79,12 +83,12 @@ TEST(CliProcess, ResizesSeveralFilesOnWorkerThreadsAndReportsFailures) {
 TEST(CliProcess, ConvertsToTheFormatTheOutputNames) {
     TempFolder folder;
     const fs::path source = folder / "in.jpg";
-    writeBytes(source, makeJpegStream(rampBitmap(64, 48)));
+    WriteBytes(source, MakeJpegStream(RampBitmap(64, 48)));
     const fs::path bmp = folder / "turned.bmp";
     EXPECT_EQ(RunCli({fs::path("rotate").native(), fs::path("--right").native(), source.native(),
                       fs::path("-o").native(), bmp.native()}),
               0);
-    const Bitmap turned = decodeBmp(readBytes(bmp));
+    const Bitmap turned = DecodeBmp(ReadBytes(bmp));
     EXPECT_EQ(turned.width(), 48);
     EXPECT_EQ(turned.height(), 64);
 }

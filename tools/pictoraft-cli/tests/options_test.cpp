@@ -8,15 +8,15 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 TEST(CliOptions, ReadsEveryOption) {
-    const auto defaults = parseOptions({"resize", "a.jpg"});
+    const auto defaults = ParseOptions({"resize", "a.jpg"});
     EXPECT_EQ(defaults.command, Command::Resize);
     EXPECT_EQ(defaults.targetSize, 400);
     EXPECT_EQ(defaults.filterIndex, 5);
     EXPECT_TRUE(defaults.sharpen);
     EXPECT_EQ(defaults.files.size(), 1u);
 
-    const auto all = parseOptions(
-        {"resize", "--to", "30x20", "--filter", "Lanczos3", "--no-sharpen", "--jobs", "3", "--out", "dir", "a", "b"});
+    const auto all = ParseOptions({"resize", "--to", "30x20", "--filter", "Lanczos3",
+                                   "--no-sharpen", "--jobs", "3", "--out", "dir", "a", "b"});
     EXPECT_EQ(all.exactSize, (PictureSize{30, 20}));
     EXPECT_EQ(all.filterIndex, 6);
     EXPECT_FALSE(all.sharpen);
@@ -24,15 +24,17 @@ TEST(CliOptions, ReadsEveryOption) {
     EXPECT_EQ(all.outputFolder, std::filesystem::path("dir"));
     EXPECT_EQ(all.files.size(), 2u);
 
-    EXPECT_EQ(parseOptions({"resize", "--filter", "none", "x"}).filterIndex, 0);
-    EXPECT_EQ(parseOptions({"resize", "--filter", "b-spline", "x"}).filterIndex, 5);
-    EXPECT_EQ(parseOptions({"resize", "--size", "0", "x"}).targetSize, 0);
-    EXPECT_EQ(parseOptions({"rotate", "--left", "x"}).command, Command::RotateLeft);
-    EXPECT_EQ(parseOptions({"rotate", "x", "--right"}).command, Command::RotateRight);
-    EXPECT_EQ(parseOptions({"sharpen", "-o", "y.BMP", "x"}).outputFile, std::filesystem::path("y.BMP"));
-    EXPECT_EQ(parseOptions({"sharpen", "--", "--odd-name"}).files.front(), std::filesystem::path("--odd-name"));
-    EXPECT_EQ(parseOptions({}).command, Command::Help);
-    EXPECT_EQ(parseOptions({"resize", "--help"}).command, Command::Help);
+    EXPECT_EQ(ParseOptions({"resize", "--filter", "none", "x"}).filterIndex, 0);
+    EXPECT_EQ(ParseOptions({"resize", "--filter", "b-spline", "x"}).filterIndex, 5);
+    EXPECT_EQ(ParseOptions({"resize", "--size", "0", "x"}).targetSize, 0);
+    EXPECT_EQ(ParseOptions({"rotate", "--left", "x"}).command, Command::RotateLeft);
+    EXPECT_EQ(ParseOptions({"rotate", "x", "--right"}).command, Command::RotateRight);
+    EXPECT_EQ(ParseOptions({"sharpen", "-o", "y.BMP", "x"}).outputFile,
+              std::filesystem::path("y.BMP"));
+    EXPECT_EQ(ParseOptions({"sharpen", "--", "--odd-name"}).files.front(),
+              std::filesystem::path("--odd-name"));
+    EXPECT_EQ(ParseOptions({}).command, Command::Help);
+    EXPECT_EQ(ParseOptions({"resize", "--help"}).command, Command::Help);
 }
 
 TEST(CliOptions, RefusesBadCommandLines) {
@@ -57,8 +59,9 @@ TEST(CliOptions, RefusesBadCommandLines) {
     };
     for (const auto& arguments : bad) {
         std::string line;
-        for (const auto& a : arguments) line += a + " ";
-        EXPECT_THROW(parseOptions(arguments), UsageError) << line;
+        for (const auto& a : arguments)
+            line += a + " ";
+        EXPECT_THROW(ParseOptions(arguments), UsageError) << line;
     }
 }
 

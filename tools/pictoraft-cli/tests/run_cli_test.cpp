@@ -12,12 +12,12 @@
 namespace pictoraft::cli {
 namespace {
 
-using pictoraft::test_support::makeJpegStream;
-using pictoraft::test_support::rampBitmap;
-using pictoraft::test_support::readBytes;
+using pictoraft::test_support::MakeJpegStream;
+using pictoraft::test_support::RampBitmap;
+using pictoraft::test_support::ReadBytes;
 using pictoraft::test_support::StreamKind;
 using pictoraft::test_support::TempFolder;
-using pictoraft::test_support::writeBytes;
+using pictoraft::test_support::WriteBytes;
 
 struct Run {
     int status;
@@ -27,7 +27,7 @@ struct Run {
 
 Run run(std::vector<std::string> arguments) {
     std::ostringstream out, err;
-    const int status = runCli(arguments, out, err, false);
+    const int status = RunCli(arguments, out, err, false);
     return {status, out.str(), err.str()};
 }
 
@@ -36,15 +36,19 @@ std::string text(const std::filesystem::path& path) {
     return std::string(u8.begin(), u8.end());
 }
 
-JpegHeader jpegHeaderOf(const std::filesystem::path& path) { return readJpegHeader(readBytes(path)); }
+JpegHeader JpegHeaderOf(const std::filesystem::path& path) {
+    return ReadJpegHeader(ReadBytes(path));
+}
 
 class CliRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeBytes(folder / "wide.jpg", makeJpegStream(rampBitmap(120, 80), StreamKind::Progressive));
-        writeBytes(folder / "small.jpg", makeJpegStream(rampBitmap(30, 20), StreamKind::Baseline, "kept"));
-        writeBytes(folder / "tall.bmp", encodeBmp(rampBitmap(40, 90)));
-        writeBytes(folder / "junk.jpg", {'j', 'u', 'n', 'k'});
+        WriteBytes(folder / "wide.jpg",
+                   MakeJpegStream(RampBitmap(120, 80), StreamKind::Progressive));
+        WriteBytes(folder / "small.jpg",
+                   MakeJpegStream(RampBitmap(30, 20), StreamKind::Baseline, "kept"));
+        WriteBytes(folder / "tall.bmp", EncodeBmp(RampBitmap(40, 90)));
+        WriteBytes(folder / "junk.jpg", {'j', 'u', 'n', 'k'});
     }
     std::string at(const std::string& name) { return text(folder / name); }
     TempFolder folder;
@@ -53,22 +57,23 @@ protected:
 TEST_F(CliRun, HelpDocumentsEveryCommandAndOption) {
     const auto help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"resize", "rotate", "sharpen", "--size", "--to", "--filter", "lanczos3", "--no-sharpen",
-                             "--jobs", "--out", "-o", "--left", "--right", "Exit status"})
+    for (const char* word :
+         {"resize", "rotate", "sharpen", "--size", "--to", "--filter", "lanczos3", "--no-sharpen",
+          "--jobs", "--out", "-o", "--left", "--right", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
 TEST_F(CliRun, ResizeFollowsTheWorkerRules) {
-    const auto small = readBytes(folder / "small.jpg");
-    const auto result = run({"resize", "--size", "60", "--out", at("out"), at("wide.jpg"), at("small.jpg"),
-                             at("tall.bmp")});
+    const auto small = ReadBytes(folder / "small.jpg");
+    const auto result = run({"resize", "--size", "60", "--out", at("out"), at("wide.jpg"),
+                             at("small.jpg"), at("tall.bmp")});
     EXPECT_EQ(result.status, 0) << result.err;
-    const auto wide = jpegHeaderOf(folder / "out" / "wide.jpg");
+    const auto wide = JpegHeaderOf(folder / "out" / "wide.jpg");
     EXPECT_EQ(wide.width, 60);
     EXPECT_EQ(wide.height, 40);
     EXPECT_TRUE(wide.progressive);
-    EXPECT_EQ(readBytes(folder / "out" / "small.jpg"), small) << "a picture that fits is copied";
-    const Bitmap tall = decodeBmp(readBytes(folder / "out" / "tall.bmp"));
+    EXPECT_EQ(ReadBytes(folder / "out" / "small.jpg"), small) << "a picture that fits is copied";
+    const Bitmap tall = DecodeBmp(ReadBytes(folder / "out" / "tall.bmp"));
     EXPECT_EQ(tall.width(), 27); // 40 * 60 / 90 = 26.67
     EXPECT_EQ(tall.height(), 60);
 }
@@ -87,24 +92,27 @@ TEST_F(CliRun, StreamedResizeGivesTheWorkerPipelinesBytes) {
         {StreamKind::CmykAdobe, "box", 1},
     };
     for (const auto& c : cases) {
-        const auto source = makeJpegStream(rampBitmap(97, 45), c.kind);
-        writeBytes(folder / "in.jpg", source);
-        const auto result = run({"resize", "--size", "40", "--filter", c.filter, "--out", at("out"), at("in.jpg")});
+        const auto source = MakeJpegStream(RampBitmap(97, 45), c.kind);
+        WriteBytes(folder / "in.jpg", source);
+        const auto result =
+            run({"resize", "--size", "40", "--filter", c.filter, "--out", at("out"), at("in.jpg")});
         ASSERT_EQ(result.status, 0) << c.filter << ": " << result.err;
 
-        Bitmap decoded = decodeJpeg(source);
-        const Bitmap resized = resizeStep(decoded, {40, 19}, c.filterIndex, true);
-        const bool progressive = readJpegHeader(source).progressive;
-        EXPECT_EQ(readBytes(folder / "out" / "in.jpg"), encodeJpeg(resized, progressive)) << c.filter;
+        Bitmap decoded = DecodeJpeg(source);
+        const Bitmap resized = ResizeStep(decoded, {40, 19}, c.filterIndex, true);
+        const bool progressive = ReadJpegHeader(source).progressive;
+        EXPECT_EQ(ReadBytes(folder / "out" / "in.jpg"), EncodeJpeg(resized, progressive))
+            << c.filter;
     }
 }
 
 TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
-    for (const char* filter : {"none", "box", "triangle", "hermite", "bell", "b-spline", "lanczos3", "mitchell"}) {
-        writeBytes(folder / "in.jpg", makeJpegStream(rampBitmap(50, 50)));
+    for (const char* filter :
+         {"none", "box", "triangle", "hermite", "bell", "b-spline", "lanczos3", "mitchell"}) {
+        WriteBytes(folder / "in.jpg", MakeJpegStream(RampBitmap(50, 50)));
         const auto result = run({"resize", "--to", "70x20", "--filter", filter, at("in.jpg")});
         EXPECT_EQ(result.status, 0) << filter << ": " << result.err;
-        const auto header = jpegHeaderOf(folder / "in.jpg");
+        const auto header = JpegHeaderOf(folder / "in.jpg");
         EXPECT_EQ(header.width, 70);
         EXPECT_EQ(header.height, 20);
     }
@@ -112,43 +120,44 @@ TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
 
 TEST_F(CliRun, OutputFileFormatFollowsItsExtension) {
     EXPECT_EQ(run({"rotate", "--right", "-o", at("turned.bmp"), at("wide.jpg")}).status, 0);
-    const Bitmap turned = decodeBmp(readBytes(folder / "turned.bmp"));
+    const Bitmap turned = DecodeBmp(ReadBytes(folder / "turned.bmp"));
     EXPECT_EQ(turned.width(), 80);
     EXPECT_EQ(turned.height(), 120);
 
     EXPECT_EQ(run({"sharpen", "-o", at("sharp.JPG"), at("tall.bmp")}).status, 0);
-    EXPECT_EQ(jpegHeaderOf(folder / "sharp.JPG").width, 40);
+    EXPECT_EQ(JpegHeaderOf(folder / "sharp.JPG").width, 40);
 
     EXPECT_EQ(run({"resize", "--size", "0", "-o", at("copy.jpg"), at("tall.bmp")}).status, 0);
-    EXPECT_EQ(jpegHeaderOf(folder / "copy.jpg").height, 90);
+    EXPECT_EQ(JpegHeaderOf(folder / "copy.jpg").height, 90);
 }
 
 TEST_F(CliRun, FailuresAreReportedPerFileAndTheOthersGoOn) {
-    const auto junk = readBytes(folder / "junk.jpg");
-    writeBytes(folder / "empty.jpg", {});
-    std::vector<std::uint8_t> liar = encodeBmp(rampBitmap(4, 4));
+    const auto junk = ReadBytes(folder / "junk.jpg");
+    WriteBytes(folder / "empty.jpg", {});
+    std::vector<std::uint8_t> liar = EncodeBmp(RampBitmap(4, 4));
     liar[18] = 0xFF; // width 255 with 4 pixels' data
-    writeBytes(folder / "liar.bmp", liar);
+    WriteBytes(folder / "liar.bmp", liar);
 
-    const auto result = run({"rotate", "--left", "--jobs", "3", at("junk.jpg"), at("wide.jpg"), at("empty.jpg"),
-                             at("missing.jpg"), at("liar.bmp")});
+    const auto result = run({"rotate", "--left", "--jobs", "3", at("junk.jpg"), at("wide.jpg"),
+                             at("empty.jpg"), at("missing.jpg"), at("liar.bmp")});
     EXPECT_EQ(result.status, 1);
     for (const char* name : {"junk.jpg", "empty.jpg", "missing.jpg", "liar.bmp"})
-        EXPECT_NE(result.err.find(at(name) + ": "), std::string::npos) << name << "\n" << result.err;
+        EXPECT_NE(result.err.find(at(name) + ": "), std::string::npos) << name << "\n"
+                                                                       << result.err;
     EXPECT_NE(result.err.find("JPEG error #"), std::string::npos);
     EXPECT_NE(result.err.find("Cannot open file"), std::string::npos);
     EXPECT_EQ(result.err.find("wide.jpg"), std::string::npos);
-    EXPECT_EQ(jpegHeaderOf(folder / "wide.jpg").width, 80) << "the good file was turned";
-    EXPECT_EQ(readBytes(folder / "junk.jpg"), junk);
-    EXPECT_EQ(readBytes(folder / "liar.bmp"), liar);
+    EXPECT_EQ(JpegHeaderOf(folder / "wide.jpg").width, 80) << "the good file was turned";
+    EXPECT_EQ(ReadBytes(folder / "junk.jpg"), junk);
+    EXPECT_EQ(ReadBytes(folder / "liar.bmp"), liar);
 }
 
 TEST_F(CliRun, SideOfZeroPixelsAndTinySharpenedResultsFail) {
-    writeBytes(folder / "strip.jpg", makeJpegStream(rampBitmap(600, 1)));
-    const auto strip = readBytes(folder / "strip.jpg");
+    WriteBytes(folder / "strip.jpg", MakeJpegStream(RampBitmap(600, 1)));
+    const auto strip = ReadBytes(folder / "strip.jpg");
     EXPECT_EQ(run({"resize", "--size", "100", at("strip.jpg")}).status, 1);
     EXPECT_EQ(run({"resize", "--to", "2x2", at("strip.jpg")}).status, 1);
-    EXPECT_EQ(readBytes(folder / "strip.jpg"), strip);
+    EXPECT_EQ(ReadBytes(folder / "strip.jpg"), strip);
     EXPECT_EQ(run({"resize", "--to", "2x2", "--no-sharpen", at("strip.jpg")}).status, 0);
 }
 
