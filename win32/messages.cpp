@@ -15,20 +15,19 @@ bool PumpPendingMessages() {
     return true;
 }
 
-bool WaitPumping(HANDLE handle, DWORD timeoutMs) {
+WaitResult WaitPumping(HANDLE handle, DWORD timeoutMs) {
     const DWORD start = ::GetTickCount();
     for (;;) {
         DWORD remaining = INFINITE;
         if (timeoutMs != INFINITE) {
             const DWORD elapsed = ::GetTickCount() - start;
-            if (elapsed >= timeoutMs) return false;
+            if (elapsed >= timeoutMs) return WaitResult::TimedOut;
             remaining = timeoutMs - elapsed;
         }
         const DWORD result = ::MsgWaitForMultipleObjects(1, &handle, FALSE, remaining, QS_ALLINPUT);
-        if (result == WAIT_OBJECT_0) return true;
-        if (result == WAIT_TIMEOUT) return false;
-        if (result == WAIT_FAILED) return false;
-        PumpPendingMessages();
+        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) return WaitResult::Signalled;
+        if (result == WAIT_TIMEOUT) return WaitResult::TimedOut;
+        if (!PumpPendingMessages()) return WaitResult::QuitRequested;
     }
 }
 

@@ -9,8 +9,12 @@ namespace win32 {
 // WM_QUIT was among them (it is posted again so the main loop still sees it).
 bool PumpPendingMessages();
 
-// Waits for a handle while dispatching this thread's messages. Returns true when the
-// handle was signalled, false on timeout.
-bool WaitPumping(HANDLE handle, DWORD timeoutMs = INFINITE);
+enum class WaitResult { Signalled, TimedOut, QuitRequested };
+
+// Waits for a handle while dispatching this thread's messages. A quit request ends
+// the wait early with QuitRequested and stays queued for the main loop: a wait must
+// never swallow the program's end, nor spin on a quit it cannot remove. A handle that
+// cannot be waited for counts as signalled rather than hanging the window.
+WaitResult WaitPumping(HANDLE handle, DWORD timeoutMs = INFINITE);
 
 } // namespace win32

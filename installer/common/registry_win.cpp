@@ -1,6 +1,7 @@
 #include "installer/common/registry.h"
 
 #include "win32/handle.h"
+#include "win32/text.h"
 
 #include <vector>
 
@@ -29,11 +30,7 @@ std::string Utf16ToCodePage(const BYTE* data, DWORD bytes) {
     int length = static_cast<int>(bytes / sizeof(wchar_t));
     while (length > 0 && wide[length - 1] == L'\0')
         --length;
-    if (length == 0) return {};
-    const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(needed), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide, length, text.data(), needed, nullptr, nullptr);
-    return text;
+    return win32::AnsiFromWide(std::wstring_view(wide, static_cast<std::size_t>(length)));
 }
 
 } // namespace

@@ -3,20 +3,18 @@
 // while the main window keeps its own caption.
 #pragma once
 
-#include "win32/handle.h"
+#include "win32/window.h"
 
 namespace pictoraft {
 
 // The application title: task bar text and the caption of plain message boxes.
 inline constexpr wchar_t kApplicationTitle[] = L"pictoraft";
 
-class TApplication {
+class TApplication : public win32::Window {
 public:
     explicit TApplication(HINSTANCE instance);
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
+    ~TApplication() override;
 
-    HWND handle() const { return window_.get(); }
     // The window that the task bar button activates and closes.
     void SetMainWindow(HWND mainWindow) { mainWindow_ = mainWindow; }
     // Shows the task bar button; call once the main window exists.
@@ -24,10 +22,10 @@ public:
     // Minimises the application: the owned main window hides with it.
     void Minimize();
 
-private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    win32::OwnedWindow window_;
+private:
     HWND mainWindow_ = nullptr;
 };
 

@@ -1,10 +1,9 @@
 // pictoraft: resize, rename and share photos.
 #include "pictoraft/mainwindow/application_win.h"
+#include "pictoraft/mainwindow/error_box_win.h"
 #include "pictoraft/mainwindow/main_window_win.h"
-#include "win32/message_box.h"
 
 #include <exception>
-#include <string>
 
 namespace {
 
@@ -21,16 +20,16 @@ int RunMessageLoop(HWND mainWindow) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    win32::SetErrorReporter(pictoraft::ShowStandardErrorBox);
     try {
         pictoraft::TApplication application(instance);
         pictoraft::TForm1 form(instance, application);
         application.Show();
         form.Show(showCommand);
         return RunMessageLoop(form.handle());
-    } catch (const std::exception& error) {
-        const std::string what = error.what();
-        win32::ShowMessage(nullptr, std::wstring(pictoraft::kApplicationTitle),
-                           std::wstring(what.begin(), what.end()), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Only a failure to build the windows ends up here: there is nothing to run.
+        win32::ReportCurrentException(nullptr);
         return 1;
     }
 }

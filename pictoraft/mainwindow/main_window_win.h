@@ -3,32 +3,30 @@
 
 #include "pictoraft/mainwindow/application_win.h"
 #include "win32/gdi.h"
-#include "win32/handle.h"
+#include "win32/window.h"
 
 namespace pictoraft {
 
-class TForm1 {
+class TForm1 : public win32::Window {
 public:
     static constexpr int kClientWidth = 690;
     static constexpr int kClientHeight = 498;
 
-    // Registers the window class and creates the window, hidden. Throws on failure.
-    explicit TForm1(HINSTANCE instance, TApplication& application);
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    // Creates the window, hidden. Throws on failure.
+    TForm1(HINSTANCE instance, TApplication& application);
+    ~TForm1() override;
 
-    HWND handle() const { return window_.get(); }
     void Show(int showCommand);
 
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void FormCreate();
 
     HINSTANCE instance_;
     TApplication& application_;
     win32::Font font_;
-    win32::OwnedWindow window_;
 };
 
 } // namespace pictoraft

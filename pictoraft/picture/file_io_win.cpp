@@ -4,6 +4,7 @@
 #include "pictoraft/picture/picture_error.h"
 
 #include "win32/handle.h"
+#include "win32/text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,12 +25,7 @@ std::string SystemReason(DWORD error) {
     ::LocalFree(text);
     while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
         wide.pop_back();
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                          nullptr, nullptr);
-    return utf8;
+    return win32::Utf8FromWide(wide);
 }
 
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {

@@ -111,12 +111,12 @@ TEST(Messages, WaitPumpingServesTheQueueUntilSignalled) {
         ::SendMessageW(target, WM_APP, 0, 0); // blocks until the waiting thread serves it
         ::SetEvent(signal);
     });
-    EXPECT_TRUE(win32::WaitPumping(event.get(), 10000));
+    EXPECT_EQ(win32::WaitPumping(event.get(), 10000), win32::WaitResult::Signalled);
     worker.join();
     EXPECT_EQ(CountingWindow::received, 1);
 
     win32::Handle never(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    EXPECT_FALSE(win32::WaitPumping(never.get(), 50));
+    EXPECT_EQ(win32::WaitPumping(never.get(), 50), win32::WaitResult::TimedOut);
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#include "win32/control_table.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace win32 {
+
+namespace {
+
+struct KindTraits {
+    const wchar_t* className;
+    DWORD style;
+};
+
+KindTraits TraitsOf(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button:
+        return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP};
+    case ControlKind::DefaultButton:
+        return {L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP};
+    case ControlKind::CheckBox:
+        return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
+    case ControlKind::RadioButton:
+        return {L"BUTTON", BS_AUTORADIOBUTTON};
+    case ControlKind::GroupBox:
+        return {L"BUTTON", BS_GROUPBOX};
+    case ControlKind::Label:
+        return {L"STATIC", SS_LEFT | SS_NOPREFIX};
+    case ControlKind::Picture:
+        return {L"STATIC", SS_BITMAP};
+    case ControlKind::Panel:
+        return {L"STATIC", 0};
+    case ControlKind::Edit:
+        return {WC_EDITW, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP};
+    case ControlKind::Memo:
+        return {WC_EDITW, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP};
+    case ControlKind::ListBox:
+        return {WC_LISTBOXW,
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP};
+    case ControlKind::ComboBox:
+        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
+    case ControlKind::UpDown:
+        return {UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
+                                   UDS_ARROWKEYS | UDS_NOTHOUSANDS};
+    case ControlKind::ProgressBar:
+        return {PROGRESS_CLASSW, 0};
+    case ControlKind::StatusBar:
+        return {STATUSCLASSNAMEW, 0};
+    case ControlKind::RichEdit:
+        return {L"RichEdit20W", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP};
+    }
+    throw std::logic_error("unknown control kind");
+}
+
+void InitialiseCommonControlsOnce() {
+    static const bool initialised = [] {
+        INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+        return ::InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)initialised;
+}
+
+} // namespace
+
+void CreateControls(HWND parent, std::span<const ControlSpec> table,
+                    const ControlResources& resources) {
+    InitialiseCommonControlsOnce();
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    for (const ControlSpec& spec : table) {
+        const KindTraits traits = TraitsOf(spec.kind);
+        std::wstring text = spec.text ? spec.text : L"";
+        if (spec.textNumber > 0 && resources.textByNumber)
+            text = resources.textByNumber(spec.textNumber);
+        HWND control = ::CreateWindowExW(
+            spec.exStyle, traits.className, text.c_str(),
+            WS_CHILD | WS_VISIBLE | traits.style | spec.style, spec.x, spec.y, spec.width,
+            spec.height, parent,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        if (!control)
+            throw std::runtime_error("Cannot create control " + std::to_string(spec.id));
+        if (!resources.fonts.empty()) {
+            const auto index = static_cast<std::size_t>(spec.font);
+            HFONT font = index < resources.fonts.size() ? resources.fonts[index] : nullptr;
+            if (font) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+    }
+}
+
+} // namespace win32
