@@ -1,5 +1,7 @@
 #include "win32/control_table.h"
 
+#include "win32/dll_search.h"
+
 #include <commctrl.h>
 
 #include <stdexcept>
@@ -42,8 +44,8 @@ KindTraits TraitsOf(ControlKind kind) {
     case ControlKind::ComboBox:
         return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
     case ControlKind::UpDown:
-        return {UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
-                                   UDS_ARROWKEYS | UDS_NOTHOUSANDS};
+        return {UPDOWN_CLASSW,
+                UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS};
     case ControlKind::ProgressBar:
         return {PROGRESS_CLASSW, 0};
     case ControlKind::StatusBar:
@@ -54,13 +56,20 @@ KindTraits TraitsOf(ControlKind kind) {
     throw std::logic_error("unknown control kind");
 }
 
+// The common controls library is not one the system protects by name, so it is not
+// imported: it is loaded from the system folder when the first table needs it, and
+// stays loaded (its window classes must outlive every control).
 void InitialiseCommonControlsOnce() {
-    static const bool initialised = [] {
-        INITCOMMONCONTROLSEX controls{sizeof controls,
-                                      ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
-        return ::InitCommonControlsEx(&controls) != FALSE;
+    static const Module library = [] {
+        Module commonControls = LoadSystemLibrary(L"comctl32.dll");
+        using Initialise = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        if (auto initialise = SystemFunction<Initialise>(commonControls, "InitCommonControlsEx")) {
+            INITCOMMONCONTROLSEX controls{sizeof controls,
+                                          ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+            initialise(&controls);
+        }
+        return commonControls;
     }();
-    (void)initialised;
 }
 
 } // namespace
@@ -74,13 +83,12 @@ void CreateControls(HWND parent, std::span<const ControlSpec> table,
         std::wstring text = spec.text ? spec.text : L"";
         if (spec.textNumber > 0 && resources.textByNumber)
             text = resources.textByNumber(spec.textNumber);
-        HWND control = ::CreateWindowExW(
-            spec.exStyle, traits.className, text.c_str(),
-            WS_CHILD | WS_VISIBLE | traits.style | spec.style, spec.x, spec.y, spec.width,
-            spec.height, parent,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-        if (!control)
-            throw std::runtime_error("Cannot create control " + std::to_string(spec.id));
+        HWND control = ::CreateWindowExW(spec.exStyle, traits.className, text.c_str(),
+                                         WS_CHILD | WS_VISIBLE | traits.style | spec.style, spec.x,
+                                         spec.y, spec.width, spec.height, parent,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                         instance, nullptr);
+        if (!control) throw std::runtime_error("Cannot create control " + std::to_string(spec.id));
         if (!resources.fonts.empty()) {
             const auto index = static_cast<std::size_t>(spec.font);
             HFONT font = index < resources.fonts.size() ? resources.fonts[index] : nullptr;

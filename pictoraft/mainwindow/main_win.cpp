@@ -2,6 +2,7 @@
 #include "pictoraft/mainwindow/application_win.h"
 #include "pictoraft/mainwindow/error_box_win.h"
 #include "pictoraft/mainwindow/main_window_win.h"
+#include "win32/dll_search.h"
 
 #include <exception>
 
@@ -20,6 +21,7 @@ int RunMessageLoop(HWND mainWindow) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    win32::RestrictDllSearch();
     win32::SetErrorReporter(pictoraft::ShowStandardErrorBox);
     try {
         pictoraft::TApplication application(instance);

@@ -1,0 +1,39 @@
+#include "win32/dll_search.h"
+
+#include <string>
+
+namespace win32 {
+
+namespace {
+
+// Not declared for the oldest supported release: both are looked up at run time.
+using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCWSTR);
+constexpr DWORD kSearchSystem32 = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
+
+template <typename Function> Function KernelFunction(const char* name) {
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(kernel, name)));
+}
+
+} // namespace
+
+void RestrictDllSearch() {
+    if (auto setDefault = KernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
+        setDefault && setDefault(kSearchSystem32))
+        return;
+    if (auto setDirectory = KernelFunction<SetDllDirectoryFunction>("SetDllDirectoryW"))
+        setDirectory(L"");
+}
+
+Module LoadSystemLibrary(const wchar_t* fileName) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return Module();
+    std::wstring path(folder, length);
+    path += L'\\';
+    path += fileName;
+    return Module(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+} // namespace win32
