@@ -19,7 +19,8 @@ template <typename Function> Function KernelFunction(const char* name) {
 } // namespace
 
 void RestrictDllSearch() {
-    if (auto setDefault = KernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
+    if (auto setDefault =
+            KernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
         setDefault && setDefault(kSearchSystem32))
         return;
     if (auto setDirectory = KernelFunction<SetDllDirectoryFunction>("SetDllDirectoryW"))

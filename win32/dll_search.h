@@ -17,7 +17,8 @@ Module LoadSystemLibrary(const wchar_t* fileName);
 // A function of a library loaded with LoadSystemLibrary, or null.
 template <typename Function> Function SystemFunction(const Module& library, const char* name) {
     if (!library) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library.get(), name)));
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(library.get(), name)));
 }
 
 } // namespace win32

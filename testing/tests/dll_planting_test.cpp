@@ -25,17 +25,17 @@ using namespace testing_ui;
 // Libraries the programs use or the system may pull in on their behalf that Windows
 // does not protect by name (they are not "known DLLs").
 constexpr std::array kPlantedNames{
-    L"comctl32.dll", L"version.dll", L"crypt32.dll",  L"uxtheme.dll", L"riched20.dll",
-    L"riched32.dll", L"msftedit.dll", L"mapi32.dll",  L"dwmapi.dll",  L"winmm.dll",
-    L"msimg32.dll",  L"userenv.dll", L"secur32.dll",  L"wsock32.dll", L"iphlpapi.dll",
-    L"dnsapi.dll",   L"mswsock.dll", L"netapi32.dll", L"propsys.dll", L"cryptbase.dll"};
+    L"comctl32.dll", L"version.dll",  L"crypt32.dll",  L"uxtheme.dll", L"riched20.dll",
+    L"riched32.dll", L"msftedit.dll", L"mapi32.dll",   L"dwmapi.dll",  L"winmm.dll",
+    L"msimg32.dll",  L"userenv.dll",  L"secur32.dll",  L"wsock32.dll", L"iphlpapi.dll",
+    L"dnsapi.dll",   L"mswsock.dll",  L"netapi32.dll", L"propsys.dll", L"cryptbase.dll"};
 
 // What a static import may name: libraries that every supported Windows loads from its
 // own folder whatever lies beside the program.
 const std::vector<std::string> kProtectedImports{
-    "kernel32.dll", "user32.dll", "gdi32.dll",  "msvcrt.dll",  "advapi32.dll", "shell32.dll",
-    "ole32.dll",    "oleaut32.dll", "comdlg32.dll", "shlwapi.dll", "ws2_32.dll", "urlmon.dll",
-    "wininet.dll",  "rpcrt4.dll", "imm32.dll"};
+    "kernel32.dll", "user32.dll", "gdi32.dll",    "msvcrt.dll",   "advapi32.dll",
+    "shell32.dll",  "ole32.dll",  "oleaut32.dll", "comdlg32.dll", "shlwapi.dll",
+    "ws2_32.dll",   "urlmon.dll", "wininet.dll",  "rpcrt4.dll",   "imm32.dll"};
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -54,7 +54,8 @@ std::vector<std::string> ImportedLibraries(const fs::path& exe) {
     const auto dos = *reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
     const auto nt = *reinterpret_cast<const IMAGE_NT_HEADERS64*>(
         at(static_cast<std::size_t>(dos.e_lfanew), sizeof(IMAGE_NT_HEADERS64)));
-    const IMAGE_DATA_DIRECTORY imports = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY imports =
+        nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
         at(static_cast<std::size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
                nt.FileHeader.SizeOfOptionalHeader,
@@ -69,9 +70,10 @@ std::vector<std::string> ImportedLibraries(const fs::path& exe) {
     };
     std::vector<std::string> names;
     if (imports.VirtualAddress == 0) return names;
-    for (std::size_t offset = fileOffset(imports.VirtualAddress);; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto descriptor =
-            *reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+    for (std::size_t offset = fileOffset(imports.VirtualAddress);;
+         offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const auto descriptor = *reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
+            at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
         if (descriptor.Name == 0) break;
         names.push_back(Lower(at(fileOffset(descriptor.Name), 1)));
     }
@@ -121,7 +123,8 @@ protected:
 
     // Wine reads its load order from the registry per program: make it prefer
     // libraries on disk for the planted names, as Windows always does.
-    void PreferLibrariesOnDisk(const std::wstring& exeName, const std::vector<std::string>& exempt) {
+    void PreferLibrariesOnDisk(const std::wstring& exeName,
+                               const std::vector<std::string>& exempt) {
         const std::wstring key = L"Software\\Wine\\AppDefaults\\" + exeName + L"\\DllOverrides";
         HKEY handle = nullptr;
         ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
@@ -131,7 +134,8 @@ protected:
         overrideKeys_.push_back(L"Software\\Wine\\AppDefaults\\" + exeName);
         const wchar_t order[] = L"native,builtin";
         for (const wchar_t* name : kPlantedNames) {
-            if (std::find(exempt.begin(), exempt.end(), Lower(fs::path(name).string())) != exempt.end())
+            if (std::find(exempt.begin(), exempt.end(), Lower(fs::path(name).string())) !=
+                exempt.end())
                 continue;
             std::wstring stem = name;
             stem.resize(stem.size() - 4);
@@ -156,7 +160,8 @@ protected:
 
 TEST_F(DllPlanting, ACarelessLoadWouldPickThePlantedLibrary) {
     RunFromPlantedFolder(PLANTING_PROBE, L"version.dll");
-    EXPECT_TRUE(fs::exists(marker_)) << "the planted library was not found: the test proves nothing";
+    EXPECT_TRUE(fs::exists(marker_))
+        << "the planted library was not found: the test proves nothing";
     fs::remove(marker_);
     RunFromPlantedFolder(PLANTING_PROBE, L"version.dll restricted");
     EXPECT_FALSE(fs::exists(marker_));
