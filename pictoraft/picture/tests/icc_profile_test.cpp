@@ -22,9 +22,7 @@ using test_support::WriteBytes;
 TEST(IccProfile, ChunkedProfileIsReadWholeAndWrittenWithNewPixels) {
     TempFolder folder;
     // Small chunks as some writers make them, and a profile too large for one marker.
-    const struct {
-        std::size_t size, chunk;
-    } cases[] = {{600, 250}, {70000, 65519}};
+    const struct { std::size_t size, chunk; } cases[] = {{600, 250}, {70000, 65519}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         const auto profile = FakeIccProfile("RGB ", c.size);

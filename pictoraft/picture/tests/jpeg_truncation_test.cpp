@@ -55,7 +55,8 @@ Bitmap DecodeResampled(const Bytes& stream) {
 }
 
 TEST(JpegTruncation, DataThatRunsShortIsRefusedAndAMissingEndMarkerIsNot) {
-    for (const auto kind : {StreamKind::Baseline, StreamKind::Progressive, StreamKind::Arithmetic}) {
+    for (const auto kind :
+         {StreamKind::Baseline, StreamKind::Progressive, StreamKind::Arithmetic}) {
         const Bytes whole = MakeJpegStream(Busy(96, 160), kind);
         ASSERT_EQ(whole[whole.size() - 2], 0xFF);
         const Bytes noEndMarker(whole.begin(), whole.end() - 2);

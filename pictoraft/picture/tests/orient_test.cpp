@@ -89,10 +89,10 @@ struct Expected {
 
 // Worked out by hand from the meaning of each value, not from the code.
 constexpr Expected upright[] = {
-    {1, 48, 32, Red, Green, Blue, White},  {2, 48, 32, Green, Red, White, Blue},
-    {3, 48, 32, White, Blue, Green, Red},  {4, 48, 32, Blue, White, Red, Green},
-    {5, 32, 48, Red, Blue, Green, White},  {6, 32, 48, Blue, Red, White, Green},
-    {7, 32, 48, White, Green, Blue, Red},  {8, 32, 48, Green, White, Red, Blue},
+    {1, 48, 32, Red, Green, Blue, White}, {2, 48, 32, Green, Red, White, Blue},
+    {3, 48, 32, White, Blue, Green, Red}, {4, 48, 32, Blue, White, Red, Green},
+    {5, 32, 48, Red, Blue, Green, White}, {6, 32, 48, Blue, Red, White, Green},
+    {7, 32, 48, White, Green, Blue, Red}, {8, 32, 48, Green, White, Red, Blue},
 };
 
 void ExpectUpright(const Bitmap& bitmap, const Expected& e) {
@@ -109,8 +109,8 @@ void ExpectUpright(const Bitmap& bitmap, const Expected& e) {
 TEST(Orientation, DecodedPicturesStandUprightForEveryValue) {
     for (const auto& e : upright) {
         for (const bool bigEndian : {false, true}) {
-            auto picture = JpegPicture::FromBytes(
-                MakeJpegStream(Quadrants(), StreamKind::Baseline, {}, ExifPayload(e.orientation, bigEndian)));
+            auto picture = JpegPicture::FromBytes(MakeJpegStream(
+                Quadrants(), StreamKind::Baseline, {}, ExifPayload(e.orientation, bigEndian)));
             EXPECT_EQ(picture.orientation(), e.orientation);
             Bitmap bitmap;
             picture.CopyToBitmap(bitmap);
