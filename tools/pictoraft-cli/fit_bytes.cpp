@@ -54,9 +54,9 @@ FittedResult FitInBytes(PictureSize size, std::uint64_t budget, bool qualityStep
     PictureSize current = size;
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int longer = std::max(current.width, current.height);
-        const double ratio = std::sqrt(static_cast<double>(budget) /
-                                       static_cast<double>(result.bytes.size())) *
-                             0.95;
+        const double ratio =
+            std::sqrt(static_cast<double>(budget) / static_cast<double>(result.bytes.size())) *
+            0.95;
         const int next = std::min(longer - 1, static_cast<int>(longer * ratio));
         if (next < smallestSide) break;
         current = Scaled(size, next);

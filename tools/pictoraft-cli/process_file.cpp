@@ -128,7 +128,8 @@ private:
 // Makes result pixels of an upright size from the source. A JPEG goes straight from its
 // decoder's rows into the resampler, band by band, with the same bytes as decoding first
 // (an orientation is applied to the small result, its sides swapped for the resampler);
-// the plain stretch and bitmaps take the whole decoded picture, decoded once.
+// the plain stretch, bitmaps and every size after the first take the whole decoded
+// picture, decoded once.
 class Resizer {
 public:
     Resizer(const Options& options, const SourcePicture& source)
@@ -140,7 +141,10 @@ public:
     }
 
     Bitmap resized(PictureSize size) {
-        if (source_.format == FileFormat::Jpeg && options_.filterIndex != filterNone) {
+        // A byte budget may ask for several sizes: streaming again would decode the
+        // whole file each time, so from the second size on the decoded picture is kept.
+        if (source_.format == FileFormat::Jpeg && options_.filterIndex != filterNone && !upright_ &&
+            streamed_++ == 0) {
             const bool swaps = OrientationSwapsSides(source_.orientation);
             Bitmap result =
                 DecodeJpegResampled(source_.bytes, swaps ? size.height : size.width,
@@ -156,6 +160,7 @@ private:
     const Options& options_;
     const SourcePicture& source_;
     std::optional<Bitmap> upright_;
+    int streamed_ = 0;
 };
 
 FileOutcome WithinBudget(const Writer& writer, std::uint64_t budget, PictureSize size,

@@ -64,12 +64,13 @@ TEST(CliOrientation, EveryOrientationComesOutUprightOnEveryPath) {
             Bitmap upright = DecodeJpeg(photo);
             OrientBitmap(upright, orientation);
             const int filterIndex = std::string(filter) == "none" ? filterNone : filterLanczos3;
-            const Bitmap reference = ResizeStep(upright, {swaps ? 40 : 60, swaps ? 60 : 40},
-                                                filterIndex, true);
+            const Bitmap reference =
+                ResizeStep(upright, {swaps ? 40 : 60, swaps ? 60 : 40}, filterIndex, true);
             // Resampling before turning rounds a little differently (and with the sides
             // swapped runs the passes in the other order); a wrong turn differs by far more.
-            EXPECT_LE(MaxChannelDifference(DecodeJpeg(made), DecodeJpeg(EncodeJpeg(reference, false))),
-                      orientation == 1 ? 0 : 8);
+            EXPECT_LE(
+                MaxChannelDifference(DecodeJpeg(made), DecodeJpeg(EncodeJpeg(reference, false))),
+                orientation == 1 ? 0 : 8);
         }
     }
 }
@@ -77,9 +78,10 @@ TEST(CliOrientation, EveryOrientationComesOutUprightOnEveryPath) {
 TEST(CliOrientation, ExactSizesMeanUprightSidesAndKeepOrientationGivesTheOldPixels) {
     TempFolder folder;
     WriteBytes(folder / "phone.jpg", PhonePhoto(6, StreamKind::Progressive));
-    ASSERT_EQ(run({"resize", "--to", "30x50", "--out", text(folder / "a"), text(folder / "phone.jpg")})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"resize", "--to", "30x50", "--out", text(folder / "a"), text(folder / "phone.jpg")})
+            .status,
+        0);
     EXPECT_EQ(HeaderOf(folder / "a" / "phone.jpg").width, 30);
     EXPECT_EQ(HeaderOf(folder / "a" / "phone.jpg").height, 50);
 
@@ -89,15 +91,16 @@ TEST(CliOrientation, ExactSizesMeanUprightSidesAndKeepOrientationGivesTheOldPixe
               0);
     EXPECT_EQ(HeaderOf(folder / "b" / "phone.jpg").width, 60);
 
-    ASSERT_EQ(run({"rotate", "--right", "--out", text(folder / "c"), text(folder / "phone.jpg")})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"rotate", "--right", "--out", text(folder / "c"), text(folder / "phone.jpg")}).status,
+        0);
     EXPECT_EQ(HeaderOf(folder / "c" / "phone.jpg").width, 120) << "upright, then turned";
 
     // A picture that fits stays a byte copy, tag and all.
-    ASSERT_EQ(run({"resize", "--size", "500", "--out", text(folder / "d"), text(folder / "phone.jpg")})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"resize", "--size", "500", "--out", text(folder / "d"), text(folder / "phone.jpg")})
+            .status,
+        0);
     EXPECT_EQ(ReadBytes(folder / "d" / "phone.jpg"), ReadBytes(folder / "phone.jpg"));
 }
 
@@ -105,17 +108,18 @@ TEST(CliProfile, ResultsCarryTheSourcesColourProfile) {
     TempFolder folder;
     const Bytes profile = FakeIccProfile("RGB ", 3000);
     WriteBytes(folder / "wide.jpg", WithIccProfile(PhonePhoto(1), profile, 1000));
-    ASSERT_EQ(run({"resize", "--size", "50", "--out", text(folder / "out"), text(folder / "wide.jpg")})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"resize", "--size", "50", "--out", text(folder / "out"), text(folder / "wide.jpg")})
+            .status,
+        0);
     const fs::path result = folder / "out" / "wide.jpg";
     EXPECT_EQ(IccProfileOf(ReadBytes(result)), profile);
 
     // Read back by an independent tool where it is installed.
     if (!fs::exists("/usr/bin/identify")) GTEST_SKIP() << "ImageMagick's identify is missing";
     const fs::path listing = folder / "identify.txt";
-    const std::string command = "/usr/bin/identify -verbose '" + text(result) + "' > '" +
-                                text(listing) + "' 2>&1";
+    const std::string command =
+        "/usr/bin/identify -verbose '" + text(result) + "' > '" + text(listing) + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(listing);
     const std::string report((std::istreambuf_iterator<char>(in)), {});
@@ -136,8 +140,8 @@ TEST(CliByteBudget, EachResultFitsOrFailsClearly) {
     WriteBytes(folder / "a.jpg", NoisyPhoto(400, 300, 1));
     WriteBytes(folder / "b.jpg", NoisyPhoto(300, 400, 2));
     WriteBytes(folder / "small.jpg", MakeJpegStream(RampBitmap(40, 30)));
-    const auto probe = run({"resize", "--size", "200", "--out", text(folder / "q90"),
-                            text(folder / "a.jpg")});
+    const auto probe =
+        run({"resize", "--size", "200", "--out", text(folder / "q90"), text(folder / "a.jpg")});
     ASSERT_EQ(probe.status, 0);
     const auto full = fs::file_size(folder / "q90" / "a.jpg");
 
@@ -147,9 +151,10 @@ TEST(CliByteBudget, EachResultFitsOrFailsClearly) {
     } cases[] = {{full, "quality 90"}, {full * 2 / 3, "quality "}, {full / 5, "reduced to "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
-        const auto result = run({"resize", "--size", "200", "--max-bytes", std::to_string(c.budget),
-                                 "--overwrite", "--out", text(folder / "fit"), text(folder / "a.jpg"),
-                                 text(folder / "b.jpg"), text(folder / "small.jpg")});
+        const auto result =
+            run({"resize", "--size", "200", "--max-bytes", std::to_string(c.budget), "--overwrite",
+                 "--out", text(folder / "fit"), text(folder / "a.jpg"), text(folder / "b.jpg"),
+                 text(folder / "small.jpg")});
         ASSERT_EQ(result.status, 0) << result.err;
         for (const char* name : {"a.jpg", "b.jpg", "small.jpg"})
             EXPECT_LE(fs::file_size(folder / "fit" / name), c.budget) << name;
@@ -157,7 +162,8 @@ TEST(CliByteBudget, EachResultFitsOrFailsClearly) {
             << result.out;
         EXPECT_TRUE(has(result.out, "2 done, 1 copied unchanged, 0 failed")) << result.out;
     }
-    EXPECT_LT(HeaderOf(folder / "fit" / "a.jpg").width, 200) << "the last budget needs fewer pixels";
+    EXPECT_LT(HeaderOf(folder / "fit" / "a.jpg").width, 200)
+        << "the last budget needs fewer pixels";
 
     const auto impossible = run({"resize", "--max-bytes", "400", "--overwrite", "--out",
                                  text(folder / "fit"), text(folder / "a.jpg")});
@@ -168,11 +174,10 @@ TEST(CliByteBudget, EachResultFitsOrFailsClearly) {
 
 TEST(CliByteBudget, TotalBudgetIsSharedOverAllFiles) {
     TempFolder folder;
-    std::vector<std::string> arguments{"resize", "--size", "150", "--max-total-bytes", "24000",
-                                       "--jobs", "3", "--out", text(folder / "out")};
-    for (unsigned i = 0; i < 4; ++i) {
-        const auto name = "p" + std::to_string(i) + ".jpg";
-        WriteBytes(folder / name, NoisyPhoto(300, 200, i));
+    std::vector<std::string> arguments{"resize", "--size", "150",   "--max-total-bytes", "24000",
+                                       "--jobs", "3",      "--out", text(folder / "out")};
+    for (const char* name : {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}) {
+        WriteBytes(folder / name, NoisyPhoto(300, 200, static_cast<unsigned>(name[1])));
         arguments.push_back(text(folder / name));
     }
     const auto result = run(arguments);
@@ -218,9 +223,10 @@ TEST(CliNames, SuffixWritesBesideAndNothingIsReplacedWithoutOverwrite) {
 
     // --out and -o refuse alike; a copy that fits too.
     WriteBytes(folder / "taken.jpg", {'x'});
-    EXPECT_EQ(run({"resize", "--size", "0", "-o", text(folder / "taken.jpg"), text(folder / "photo.jpg")})
-                  .status,
-              1);
+    EXPECT_EQ(
+        run({"resize", "--size", "0", "-o", text(folder / "taken.jpg"), text(folder / "photo.jpg")})
+            .status,
+        1);
     EXPECT_EQ(ReadBytes(folder / "taken.jpg"), Bytes{'x'});
 }
 
@@ -234,8 +240,8 @@ TEST(CliNames, KeepDateGivesTheSourcesTime) {
                   .status,
               0);
     EXPECT_EQ(fs::last_write_time(folder / "out" / "old.jpg"), then);
-    ASSERT_EQ(run({"rotate", "--left", "--keep-date", "--in-place", text(folder / "old.jpg")}).status,
-              0);
+    ASSERT_EQ(
+        run({"rotate", "--left", "--keep-date", "--in-place", text(folder / "old.jpg")}).status, 0);
     EXPECT_EQ(fs::last_write_time(folder / "old.jpg"), then);
     ASSERT_EQ(run({"rotate", "--left", "--in-place", text(folder / "old.jpg")}).status, 0);
     EXPECT_NE(fs::last_write_time(folder / "old.jpg"), then);
