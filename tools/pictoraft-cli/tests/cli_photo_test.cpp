@@ -115,7 +115,11 @@ TEST(CliProfile, ResultsCarryTheSourcesColourProfile) {
     const fs::path result = folder / "out" / "wide.jpg";
     EXPECT_EQ(IccProfileOf(ReadBytes(result)), profile);
 
-    // Read back by an independent tool where it is installed.
+    // Read back by an independent tool where it is installed (the native build: the
+    // Windows build's shell under Wine cannot start it).
+#ifdef _WIN32
+    GTEST_SKIP() << "ImageMagick's identify runs in the native build";
+#endif
     if (!fs::exists("/usr/bin/identify")) GTEST_SKIP() << "ImageMagick's identify is missing";
     const fs::path listing = folder / "identify.txt";
     const std::string command =
