@@ -6,14 +6,14 @@ namespace pictoraft {
 
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStep& step) {
+                       const ResizeStep& step, bool autoOrient) {
     auto picture = JpegPicture::load(source);
     if (targetSize == 0) {
         picture.save(destination);
         return;
     }
     Bitmap decoded;
-    picture.CopyToBitmap(decoded);
+    picture.CopyToBitmap(decoded, autoOrient);
     const auto plan = PlanResize({decoded.width(), decoded.height()}, targetSize);
     if (!plan.resize) {
         picture.save(destination);

@@ -69,8 +69,36 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const auto temporary = TemporaryNameBeside(path);
+namespace {
+
+// Where writing to `path` must go: the file a chain of symbolic links ends at.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        std::error_code error;
+        const auto next = std::filesystem::read_symlink(target, error);
+        if (error) throw FileError(FileError::Kind::Create, path, error.message());
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    throw FileError(FileError::Kind::Create, path, SystemReason(ELOOP));
+}
+
+enum class Existing { Replace, Refuse };
+
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+               Existing existing) {
+    const auto target = FollowLinks(path);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && existing == Existing::Refuse)
+        throw FileError(FileError::Kind::Create, path, SystemReason(EEXIST));
+    // The permission bits say read-only even to root, whom access() lets through.
+    if (replacing && (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+        throw FileError(FileError::Kind::Create, path, SystemReason(EACCES));
+
+    const auto temporary = TemporaryNameBeside(target);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.get() < 0) throw FileError(FileError::Kind::Create, path, SystemReason(errno));
 
@@ -79,10 +107,13 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::
         ::unlink(temporary.c_str());
         throw FileError(FileError::Kind::Create, path, SystemReason(error));
     };
-    // A replaced file keeps its permissions.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 07777) != 0)
-        fail(errno);
+    if (replacing) {
+        if (::fchmod(file.get(), old.st_mode & 07777) != 0) fail(errno);
+        // Only root may give a file away; anyone else replaces it as its new owner.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(file.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+            fail(errno);
+    }
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -97,11 +128,35 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::
         ::unlink(temporary.c_str());
         throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (existing == Existing::Refuse) {
+        // A hard link is made only where the name is free, in one step. File systems
+        // without hard links get a check just before the rename instead.
+        struct stat taken {};
+        if (::link(temporary.c_str(), target.c_str()) == 0) {
+            ::unlink(temporary.c_str());
+            return;
+        }
+        const int error = errno;
+        if (error == EEXIST || ::lstat(target.c_str(), &taken) == 0) {
+            ::unlink(temporary.c_str());
+            throw FileError(FileError::Kind::Create, path, SystemReason(EEXIST));
+        }
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
+}
+
+} // namespace
+
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    WriteFile(path, bytes, Existing::Replace);
+}
+
+void WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    WriteFile(path, bytes, Existing::Refuse);
 }
 
 } // namespace pictoraft

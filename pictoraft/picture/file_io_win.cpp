@@ -61,7 +61,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+               bool replace) {
+    if (!replace && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        throw FileError(FileError::Kind::Create, path, SystemReason(ERROR_FILE_EXISTS));
     const auto temporary = TemporaryNameBeside(path);
     win32::Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -86,12 +91,23 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::
         ::DeleteFileW(temporary.c_str());
         throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
-    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Without the replace flag the move fails on a name that is taken meanwhile.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!::MoveFileExW(temporary.c_str(), path.c_str(), flags)) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(temporary.c_str());
         throw FileError(FileError::Kind::Create, path, SystemReason(error));
     }
+}
+
+} // namespace
+
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    WriteFile(path, bytes, true);
+}
+
+void WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    WriteFile(path, bytes, false);
 }
 
 } // namespace pictoraft

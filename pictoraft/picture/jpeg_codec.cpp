@@ -1,5 +1,6 @@
 #include "pictoraft/picture/jpeg_codec.h"
 
+#include "pictoraft/picture/exif_orientation.h"
 #include "pictoraft/picture/picture_error.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -22,20 +24,43 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base; // first member: libjpeg hands us a pointer to it
     std::jmp_buf jump;
+    std::string ownDetail; // set when we stop the decoder ourselves
 };
 
 [[noreturn]] void JumpOnError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
+[[noreturn]] void StopDecoding(j_common_ptr info, int code, const char* detail) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    errors->base.msg_code = code;
+    errors->ownDetail = detail;
+    JumpOnError(info);
+}
+
+// libjpeg goes on past missing data with fill-in (a flat gray lower part), so the
+// warnings that mean "data ran short while pixels were still owed" end the decoding at
+// once: the first fill-in row is never made, which also stops a small file that claims
+// a huge picture. Running out of bytes alone is harmless when every pixel was already
+// delivered (a file that lacks only its end marker); that is judged where the decoder
+// knows it (arithmetic rows here, progressive scans after the input is consumed).
 void HandleMessage(j_common_ptr info, int level) {
-    // Data that ends early would otherwise be decoded with a gray lower part.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JumpOnError(info);
+    if (level >= 0) return;
+    const int code = info->err->msg_code;
+    if (code == JWRN_HIT_MARKER) JumpOnError(info);
+    if (code == JWRN_JPEG_EOF && info->is_decompressor) {
+        const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+        // The Huffman decoder says JWRN_HIT_MARKER itself; the arithmetic one fills in
+        // silently, so it is judged by the row it was reading.
+        if (decoder->arith_code && decoder->input_iMCU_row + 1 < decoder->total_iMCU_rows)
+            JumpOnError(info);
+    }
 }
 
 void DiscardOutput(j_common_ptr) {}
 
 JpegError ErrorFrom(const ErrorManager& errors, j_common_ptr info) {
+    if (!errors.ownDetail.empty()) return JpegError(errors.base.msg_code, errors.ownDetail);
     char text[JMSG_LENGTH_MAX] = {};
     errors.base.format_message(info, text);
     return JpegError(errors.base.msg_code, text);
@@ -44,6 +69,17 @@ JpegError ErrorFrom(const ErrorManager& errors, j_common_ptr info) {
 template <typename Step> void guarded(ErrorManager& errors, j_common_ptr info, Step&& step) {
     if (setjmp(errors.jump) != 0) throw ErrorFrom(errors, info);
     step();
+}
+
+// A camera's progressive file has about ten scans. Thousands of tiny scans that each
+// revisit the whole picture are a known way to make a small file cost minutes.
+constexpr int maxProgressiveScans = 100;
+
+void CountScans(j_common_ptr info) {
+    const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+    if (decoder->input_scan_number > maxProgressiveScans)
+        StopDecoding(info, JERR_BAD_PROGRESSION,
+                     "More than 100 scans: not a progression a camera or editor makes");
 }
 
 void InstallErrorManager(ErrorManager& errors) {
@@ -68,6 +104,8 @@ public:
             throw;
         }
         info_.mem->max_memory_to_use = maxLibraryMemory;
+        progress_.progress_monitor = CountScans;
+        info_.progress = &progress_;
     }
     ~Decompressor() { jpeg_destroy_decompress(&info_); }
     Decompressor(const Decompressor&) = delete;
@@ -81,13 +119,35 @@ public:
     void ReadHeader(std::span<const std::uint8_t> stream) {
         run([&] {
             jpeg_mem_src(&info_, stream.data(), static_cast<unsigned long>(stream.size()));
+            jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xFFFF);
+            jpeg_save_markers(&info_, JPEG_APP0 + 2, 0xFFFF);
             jpeg_read_header(&info_, TRUE);
+        });
+    }
+
+    // After a progressive stream was consumed: whether its scans brought every
+    // coefficient to full precision. A stream cut between two scans decodes without
+    // a warning but lacks the detail of the scans that never came.
+    bool ProgressionComplete() {
+        if (!info_.progressive_mode || info_.coef_bits == nullptr) return true;
+        for (int c = 0; c < info_.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info_.coef_bits[c][k] != 0) return false;
+        return true;
+    }
+
+    void FailUnlessProgressionComplete() {
+        if (ProgressionComplete()) return;
+        run([this] {
+            StopDecoding(reinterpret_cast<j_common_ptr>(&info_), JWRN_JPEG_EOF,
+                         "Premature end of JPEG file: scans are missing");
         });
     }
 
 private:
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
+    jpeg_progress_mgr progress_{};
 };
 
 class Compressor {
@@ -139,8 +199,27 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream) {
     Decompressor decoder;
     decoder.ReadHeader(stream);
     auto& info = decoder.info();
-    return {static_cast<int>(info.image_width), static_cast<int>(info.image_height),
-            jpeg_has_multiple_scans(&info) != 0, info.num_components};
+    JpegHeader header;
+    header.width = static_cast<int>(info.image_width);
+    header.height = static_cast<int>(info.image_height);
+    header.progressive = jpeg_has_multiple_scans(&info) != 0;
+    header.components = info.num_components;
+    for (auto* marker = info.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1) continue;
+        const std::span<const std::uint8_t> data(marker->data, marker->data_length);
+        if (IsExifBlock(data)) {
+            header.orientation = ExifOrientation(data);
+            break;
+        }
+    }
+    JOCTET* profile = nullptr;
+    unsigned int profileSize = 0;
+    decoder.run([&] { jpeg_read_icc_profile(&info, &profile, &profileSize); });
+    if (profile != nullptr) {
+        header.iccProfile.assign(profile, profile + profileSize);
+        std::free(profile);
+    }
+    return header;
 }
 
 struct JpegBandDecoder::State {
@@ -199,6 +278,8 @@ int JpegBandDecoder::ReadRows(std::span<std::uint8_t* const> rows) {
     if (!state_->started) {
         decoder.run([&] { jpeg_start_decompress(&info); });
         state_->started = true;
+        // A progressive stream has been read whole by now.
+        decoder.FailUnlessProgressionComplete();
         if (state_->cmyk) state_->cmykLine.resize(static_cast<std::size_t>(info.output_width) * 4);
     }
     const int count = static_cast<int>(
@@ -242,7 +323,18 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> stream) {
     return bitmap;
 }
 
+bool IsRgbProfile(std::span<const std::uint8_t> profile) {
+    constexpr std::size_t colourSpaceField = 16;
+    return profile.size() >= 128 && profile[colourSpaceField] == 'R' &&
+           profile[colourSpaceField + 1] == 'G' && profile[colourSpaceField + 2] == 'B' &&
+           profile[colourSpaceField + 3] == ' ';
+}
+
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive) {
+    return EncodeJpeg(bitmap, JpegEncoding{progressive, 90, {}});
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, const JpegEncoding& encoding) {
     Bitmap gray24;
     const Bitmap* source = &bitmap;
     if (bitmap.format() != PixelFormat::Bgr24) {
@@ -268,9 +360,12 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive) {
         info.input_components = 3;
         info.in_color_space = JCS_EXT_BGR;
         jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        if (progressive) jpeg_simple_progression(&info);
+        jpeg_set_quality(&info, encoding.quality, TRUE);
+        if (encoding.progressive) jpeg_simple_progression(&info);
         jpeg_start_compress(&info, TRUE);
+        if (IsRgbProfile(encoding.iccProfile))
+            jpeg_write_icc_profile(&info, encoding.iccProfile.data(),
+                                   static_cast<unsigned>(encoding.iccProfile.size()));
     });
     for (int y = 0; y < source->height(); ++y) {
         JSAMPROW row = const_cast<std::uint8_t*>(source->row(y));

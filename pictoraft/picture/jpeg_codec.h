@@ -16,6 +16,17 @@ struct JpegHeader {
     int height = 0;
     bool progressive = false; // more than one scan
     int components = 0;
+    int orientation = 1;                  // Exif orientation 1..8; 1 when absent or damaged
+    std::vector<std::uint8_t> iccProfile; // the APP2 ICC_PROFILE chunks joined; empty if none
+};
+
+// How EncodeJpeg writes a stream.
+struct JpegEncoding {
+    bool progressive = false;
+    int quality = 90;
+    // Written as APP2 chunks when it describes RGB data, the only kind the result holds;
+    // any other profile (a CMYK or gray source's) would misdescribe the new pixels.
+    std::span<const std::uint8_t> iccProfile;
 };
 
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream);
@@ -52,12 +63,19 @@ private:
 
 // Full size with the accurate integer transform. Colour streams give Bgr24 pixels,
 // grayscale streams Gray8. CMYK and YCCK streams are converted to colour (Adobe's
-// inverted convention when the stream carries Adobe's marker). A stream that ends
-// early is refused rather than decoded with a gray lower part.
+// inverted convention when the stream carries Adobe's marker). A stream whose data runs
+// short while pixels are still owed, or whose progressive scans stop before every
+// coefficient is complete, is refused rather than decoded with a gray lower part; one
+// that lacks only its end marker is decoded. Pixels are as stored (see OrientBitmap).
 Bitmap DecodeJpeg(std::span<const std::uint8_t> stream);
 
-// A new JFIF stream at quality 90 with libjpeg's defaults, always three components;
-// simple progression when asked, otherwise single-scan baseline.
+// A new JFIF stream with libjpeg's defaults, always three components; simple
+// progression when asked, otherwise single-scan baseline. No metadata but the profile.
+std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, const JpegEncoding& encoding);
+// The same at quality 90 without a profile.
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive);
+
+// Whether an ICC profile describes RGB data (its header's colour space field).
+bool IsRgbProfile(std::span<const std::uint8_t> profile);
 
 } // namespace pictoraft

@@ -1,6 +1,7 @@
 #include "pictoraft/picture/jpeg_picture.h"
 
 #include "pictoraft/picture/file_io.h"
+#include "pictoraft/picture/orient.h"
 
 namespace pictoraft {
 
@@ -24,9 +25,10 @@ int JpegPicture::height() const {
     return bitmap_ ? bitmap_->height() : header_.height;
 }
 
-void JpegPicture::CopyToBitmap(Bitmap& bitmap) {
+void JpegPicture::CopyToBitmap(Bitmap& bitmap, bool autoOrient) {
     if (!bitmap_) bitmap_ = bytes_.empty() ? Bitmap() : DecodeJpeg(bytes_);
     bitmap = *bitmap_;
+    if (autoOrient) OrientBitmap(bitmap, orientation());
 }
 
 void JpegPicture::GivePixels(const Bitmap& bitmap) {
@@ -37,7 +39,8 @@ void JpegPicture::GivePixels(const Bitmap& bitmap) {
 
 std::vector<std::uint8_t> JpegPicture::EncodedBytes() const {
     if (!bytes_.empty()) return bytes_;
-    return EncodeJpeg(bitmap_ ? *bitmap_ : Bitmap(), progressive_);
+    return EncodeJpeg(bitmap_ ? *bitmap_ : Bitmap(),
+                      JpegEncoding{progressive_, 90, header_.iccProfile});
 }
 
 void JpegPicture::save(const std::filesystem::path& path) const {

@@ -30,16 +30,25 @@ public:
     bool HoldsFileBytes() const { return !bytes_.empty(); }
     std::span<const std::uint8_t> fileBytes() const { return bytes_; }
 
-    // Decodes on first demand (colour: Bgr24, gray: Gray8); `bitmap` becomes an independent copy.
-    void CopyToBitmap(Bitmap& bitmap);
+    // The Exif orientation of the kept file bytes (1 when there is none), 1 once pixels
+    // were given: new pixels are upright and the encoder writes no orientation tag.
+    int orientation() const { return HoldsFileBytes() ? header_.orientation : 1; }
+    // The source's ICC profile, kept across GivePixels and written with new pixels.
+    std::span<const std::uint8_t> iccProfile() const { return header_.iccProfile; }
+
+    // Decodes on first demand (colour: Bgr24, gray: Gray8); `bitmap` becomes an
+    // independent copy, stood upright by orientation() unless autoOrient is false (then
+    // the pixels as stored, for anyone who relies on them). width() and height() are
+    // the stored sides.
+    void CopyToBitmap(Bitmap& bitmap, bool autoOrient = true);
 
     // Drops the kept bytes and the old bitmap and keeps a copy of `bitmap`. The
-    // progressive flag stays as it was.
+    // progressive flag and the ICC profile stay as they were.
     void GivePixels(const Bitmap& bitmap);
 
     // Writes the kept bytes unchanged or, once pixels were given, a new stream encoded
-    // at quality 90 (progressive when the flag is set). Replaces the file only after
-    // the whole new content is written.
+    // at quality 90 (progressive when the flag is set, with the ICC profile). Replaces the file
+    // only after the whole new content is written.
     void save(const std::filesystem::path& path) const;
 
     // The bytes save() would write.

@@ -26,10 +26,10 @@ void RotateBitmap(Bitmap& bitmap, Turn turn) {
     bitmap = std::move(turned);
 }
 
-void RotateFile(const std::filesystem::path& path, Turn turn) {
+void RotateFile(const std::filesystem::path& path, Turn turn, bool autoOrient) {
     auto picture = JpegPicture::load(path);
     Bitmap bitmap;
-    picture.CopyToBitmap(bitmap);
+    picture.CopyToBitmap(bitmap, autoOrient);
     RotateBitmap(bitmap, turn);
     picture.GivePixels(bitmap);
     picture.save(path);
@@ -43,11 +43,11 @@ void RotateBitmapRight(Bitmap& bitmap) {
 void RotateBitmapLeft(Bitmap& bitmap) {
     RotateBitmap(bitmap, Turn::Left);
 }
-void RotateFileRight(const std::filesystem::path& path) {
-    RotateFile(path, Turn::Right);
+void RotateFileRight(const std::filesystem::path& path, bool autoOrient) {
+    RotateFile(path, Turn::Right, autoOrient);
 }
-void RotateFileLeft(const std::filesystem::path& path) {
-    RotateFile(path, Turn::Left);
+void RotateFileLeft(const std::filesystem::path& path, bool autoOrient) {
+    RotateFile(path, Turn::Left, autoOrient);
 }
 
 } // namespace pictoraft

@@ -12,8 +12,9 @@ void RotateBitmapRight(Bitmap& bitmap);
 // Counter-clockwise: the result has pixel (y, W-1-x) = source (x, y).
 void RotateBitmapLeft(Bitmap& bitmap);
 
-// Load, turn, re-encode at quality 90 (progressive stays progressive), write back.
-void RotateFileRight(const std::filesystem::path& path);
-void RotateFileLeft(const std::filesystem::path& path);
+// Load, stand upright by the Exif orientation (unless autoOrient is false), turn,
+// re-encode at quality 90 (progressive stays progressive, the ICC profile stays), write back.
+void RotateFileRight(const std::filesystem::path& path, bool autoOrient = true);
+void RotateFileLeft(const std::filesystem::path& path, bool autoOrient = true);
 
 } // namespace pictoraft

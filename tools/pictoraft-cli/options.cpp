@@ -19,6 +19,16 @@ int ParseNumber(const std::string& option, const std::string& text, int lowest, 
     return value;
 }
 
+std::uint64_t ParseCount(const std::string& option, const std::string& text) {
+    constexpr std::uint64_t highest = std::uint64_t{1} << 50;
+    std::uint64_t value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [next, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || next != end || value < 1 || value > highest)
+        throw UsageError(option + " needs a positive whole number, not \"" + text + "\"");
+    return value;
+}
+
 PictureSize ParseExactSize(const std::string& text) {
     const auto cross = text.find_first_of("xX");
     if (cross == std::string::npos)
@@ -108,6 +118,27 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.outputFolder = PathFromUtf8(value());
         } else if (argument == "-o") {
             options.outputFile = PathFromUtf8(value());
+        } else if (argument == "--in-place") {
+            options.inPlace = true;
+        } else if (argument == "--suffix") {
+            options.suffix = value();
+            if (options.suffix->empty() ||
+                options.suffix->find_first_of("/\\") != std::string::npos)
+                throw UsageError("--suffix needs text without / or \\, such as -small");
+        } else if (argument == "--overwrite") {
+            options.overwrite = true;
+        } else if (argument == "--keep-date") {
+            options.keepDate = true;
+        } else if (argument == "--keep-orientation") {
+            options.keepOrientation = true;
+        } else if (argument == "--max-pixels") {
+            options.maxPixels = ParseCount(argument, value());
+        } else if (argument == "--max-bytes") {
+            resizeOnly();
+            options.maxBytes = ParseCount(argument, value());
+        } else if (argument == "--max-total-bytes") {
+            resizeOnly();
+            options.maxTotalBytes = ParseCount(argument, value());
         } else if (argument == "--left" || argument == "--right") {
             if (options.command != Command::RotateLeft && options.command != Command::RotateRight)
                 throw UsageError(argument + " belongs to the rotate command");
@@ -125,8 +156,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (options.files.empty()) throw UsageError("No files given");
     if (options.outputFile && options.files.size() != 1)
         throw UsageError("-o takes exactly one input file");
-    if (options.outputFile && options.outputFolder)
-        throw UsageError("-o and --out exclude each other");
+    const int destinations = (options.outputFolder ? 1 : 0) + (options.outputFile ? 1 : 0) +
+                             (options.suffix ? 1 : 0) + (options.inPlace ? 1 : 0);
+    if (destinations == 0)
+        throw UsageError("say where results go: --out DIR, -o FILE, --suffix TEXT, or "
+                         "--in-place to replace the originals");
+    if (destinations > 1) throw UsageError("--out, -o, --suffix and --in-place exclude each other");
     if (options.outputFile && !FormatFromExtension(*options.outputFile))
         throw UsageError("-o needs a name ending in .bmp, .jpg or .jpeg");
     return options;
@@ -135,14 +170,23 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 const char* const helpText =
     "Usage:\n"
     "  pictoraft-cli resize [--size N | --to WxH] [--filter NAME] [--no-sharpen]\n"
-    "                       [--jobs N] [--out DIR | -o FILE] FILE...\n"
-    "  pictoraft-cli rotate --left|--right [--jobs N] [--out DIR | -o FILE] FILE...\n"
-    "  pictoraft-cli sharpen [--jobs N] [--out DIR | -o FILE] FILE...\n"
+    "                       [--max-bytes N] [--max-total-bytes N] WHERE [OPTIONS] FILE...\n"
+    "  pictoraft-cli rotate --left|--right WHERE [OPTIONS] FILE...\n"
+    "  pictoraft-cli sharpen WHERE [OPTIONS] FILE...\n"
     "  pictoraft-cli --help\n"
     "\n"
     "Pictures are JPEG or 24-bit BMP files, recognised by their content. A result keeps\n"
-    "its input's format and replaces the input, unless --out or -o says otherwise.\n"
-    "A file is replaced only once its new content is completely written.\n"
+    "its input's format. WHERE says where results go, and must be given:\n"
+    "  --out DIR     into DIR under their own names (DIR is created); two inputs of the\n"
+    "                same name are refused before any work starts\n"
+    "  -o FILE       with a single input: exactly FILE, as BMP when its name ends in\n"
+    "                .bmp and as JPEG when it ends in .jpg or .jpeg\n"
+    "  --suffix TEXT beside each input, TEXT added to its name (photo.jpg with -small:\n"
+    "                photo-small.jpg)\n"
+    "  --in-place    replace the inputs themselves\n"
+    "An existing result file is not replaced (that file fails, the others go on) unless\n"
+    "--overwrite is given. A file is replaced only once its new content is completely\n"
+    "written; a symbolic link is written through to its file, a read-only file is refused.\n"
     "\n"
     "resize\n"
     "  --size N      the longer side becomes N pixels (default 400); the other side keeps\n"
@@ -155,6 +199,13 @@ const char* const helpText =
     "                or mitchell. none is a plain stretch that drops or repeats pixels.\n"
     "  --no-sharpen  skip the sharpening (strength 2.0) that follows every resize; with\n"
     "                sharpening a result must be at least 3 x 3 pixels.\n"
+    "  --max-bytes N each result at most N bytes: encoded at quality 90, then at the\n"
+    "                highest quality down to 40 that fits, then smaller (same proportions,\n"
+    "                quality 40) until it fits; a file that cannot fit fails. Each file's\n"
+    "                size, quality and bytes are reported. A picture that needs no resize\n"
+    "                and is already small enough is copied unchanged.\n"
+    "  --max-total-bytes N  all results together at most N bytes: each of the files gets\n"
+    "                an equal share (and at most --max-bytes when both are given).\n"
     "\n"
     "rotate\n"
     "  --left        a quarter turn counter-clockwise\n"
@@ -163,17 +214,23 @@ const char* const helpText =
     "sharpen         sharpen with strength 2.0 (pictures of at least 3 x 3 pixels)\n"
     "\n"
     "Common options\n"
+    "  --overwrite   replace result files that exist already\n"
+    "  --keep-date   give each result its input's modification time\n"
+    "  --keep-orientation  work on the pixels as stored; by default a JPEG's Exif\n"
+    "                orientation is applied first, so results stand upright (--size and\n"
+    "                --to then mean the upright sides)\n"
+    "  --max-pixels N  fail pictures whose header claims more than N pixels, before\n"
+    "                decoding them (default 300000000)\n"
     "  --jobs N      work on N files at once (default: one per processor)\n"
-    "  --out DIR     write results into DIR under their own names (DIR is created)\n"
-    "  -o FILE       with a single input: write exactly FILE, as BMP when its name\n"
-    "                ends in .bmp and as JPEG when it ends in .jpg or .jpeg\n"
     "  --            everything after this is a file name\n"
     "\n"
     "JPEG results are encoded at quality 90; a progressive input stays progressive.\n"
-    "Nothing but the pixels survives re-encoding (no metadata).\n"
+    "Of the metadata only an RGB colour (ICC) profile survives re-encoding. Copies made\n"
+    "byte for byte keep everything, the orientation tag included.\n"
     "\n"
     "Each failed file is reported on its own line and the others go on. A progress line\n"
-    "is shown while standard error is a terminal.\n"
+    "is shown while standard error is a terminal. The last line counts the files done,\n"
+    "copied unchanged and failed.\n"
     "\n"
     "Exit status: 0 when every file succeeded, 1 when any failed, 2 for a bad command line.\n";
 

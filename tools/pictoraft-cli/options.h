@@ -3,6 +3,7 @@
 
 #include "pictoraft/batch/new_size.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -21,8 +22,17 @@ struct Options {
     int filterIndex = 5;                  // B-Spline, as the program's default
     bool sharpen = true;
     unsigned jobs = 0; // 0: one per processor
-    std::optional<std::filesystem::path> outputFolder;
-    std::optional<std::filesystem::path> outputFile;
+    // Where results go: exactly one of these four.
+    std::optional<std::filesystem::path> outputFolder; // --out
+    std::optional<std::filesystem::path> outputFile;   // -o
+    std::optional<std::string> suffix;                 // --suffix: beside the input
+    bool inPlace = false;                              // --in-place: replaces the input
+    bool overwrite = false;                            // an existing result file may be replaced
+    bool keepDate = false;                      // the result gets the input's modification time
+    bool keepOrientation = false;               // the stored pixels, Exif orientation ignored
+    std::uint64_t maxPixels = 300'000'000;      // larger pictures fail before decoding
+    std::optional<std::uint64_t> maxBytes;      // each result at most this many bytes
+    std::optional<std::uint64_t> maxTotalBytes; // all results together at most this many
     std::vector<std::filesystem::path> files;
 };
 

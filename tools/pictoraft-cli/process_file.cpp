@@ -5,12 +5,19 @@
 #include "pictoraft/picture/bmp_codec.h"
 #include "pictoraft/picture/file_io.h"
 #include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/orient.h"
+#include "pictoraft/picture/picture_error.h"
 #include "pictoraft/picture/resample.h"
 #include "pictoraft/picture/resample_stream.h"
 #include "pictoraft/picture/rotate.h"
 #include "pictoraft/picture/sharpen.h"
+#include "tools/pictoraft-cli/fit_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cwctype>
+#include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,89 +29,193 @@ namespace {
 struct SourcePicture {
     FileFormat format;
     std::vector<std::uint8_t> bytes;
-    JpegHeader header; // JPEG only
+    JpegHeader header;   // JPEG only
+    int orientation = 1; // how the stored pixels stand upright (1 when ignored)
 };
+
+std::int32_t LittleEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::int32_t>(std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+                                     std::uint32_t{bytes[at + 2]} << 16 |
+                                     std::uint32_t{bytes[at + 3]} << 24);
+}
+
+// The pixel count the header claims, known before any decoding work.
+std::uint64_t ClaimedPixels(const SourcePicture& picture) {
+    if (picture.format == FileFormat::Jpeg)
+        return std::uint64_t(picture.header.width) * std::uint64_t(picture.header.height);
+    if (picture.bytes.size() < 26) return 0; // the decoder says what is wrong
+    const std::int64_t width = LittleEndian32(picture.bytes, 18);
+    const std::int64_t height = LittleEndian32(picture.bytes, 22);
+    return static_cast<std::uint64_t>(width < 0 ? -width : width) *
+           static_cast<std::uint64_t>(height < 0 ? -height : height);
+}
 
 // Recognised by content, whatever the name says. Anything that is not a bitmap is
 // handed to the JPEG decoder, whose error then says what it found.
-SourcePicture ReadPicture(const std::filesystem::path& path) {
+SourcePicture ReadPicture(const Options& options, const std::filesystem::path& path) {
     SourcePicture picture{FileFormat::Jpeg, ReadWholeFile(path), {}};
-    if (picture.bytes.size() >= 2 && picture.bytes[0] == 'B' && picture.bytes[1] == 'M')
+    if (picture.bytes.size() >= 2 && picture.bytes[0] == 'B' && picture.bytes[1] == 'M') {
         picture.format = FileFormat::Bmp;
-    else
+    } else {
         picture.header = ReadJpegHeader(picture.bytes);
+        if (!options.keepOrientation) picture.orientation = picture.header.orientation;
+    }
+    const auto pixels = ClaimedPixels(picture);
+    if (pixels > options.maxPixels)
+        throw std::runtime_error("The picture has " + std::to_string(pixels) +
+                                 " pixels; --max-pixels allows " +
+                                 std::to_string(options.maxPixels));
     return picture;
 }
 
+// The whole picture, upright.
 Bitmap decode(const SourcePicture& picture) {
-    return picture.format == FileFormat::Bmp ? DecodeBmp(picture.bytes) : DecodeJpeg(picture.bytes);
+    Bitmap bitmap =
+        picture.format == FileFormat::Bmp ? DecodeBmp(picture.bytes) : DecodeJpeg(picture.bytes);
+    OrientBitmap(bitmap, picture.orientation);
+    return bitmap;
+}
+
+PictureSize UprightSize(const SourcePicture& picture) {
+    if (OrientationSwapsSides(picture.orientation))
+        return {picture.header.height, picture.header.width};
+    return {picture.header.width, picture.header.height};
 }
 
 class Writer {
 public:
     Writer(const Options& options, const std::filesystem::path& input, const SourcePicture& source)
         : destination_(DestinationFor(options, input)), source_(source),
-          format_(options.outputFile ? *FormatFromExtension(*options.outputFile) : source.format) {}
+          format_(options.outputFile ? *FormatFromExtension(*options.outputFile) : source.format),
+          replace_(options.inPlace || options.overwrite), inPlace_(options.inPlace) {}
 
-    void WritePixels(const Bitmap& bitmap) const {
-        if (format_ == FileFormat::Bmp)
-            WriteFileReplacing(destination_, EncodeBmp(bitmap));
-        else
-            WriteFileReplacing(destination_, EncodeJpeg(bitmap, source_.header.progressive));
+    FileFormat format() const { return format_; }
+
+    std::vector<std::uint8_t> encode(const Bitmap& bitmap, int quality = 90) const {
+        if (format_ == FileFormat::Bmp) return EncodeBmp(bitmap);
+        return EncodeJpeg(
+            bitmap, JpegEncoding{source_.header.progressive, quality, source_.header.iccProfile});
     }
 
-    // The picture is not changed: its bytes when the format stays, else a conversion.
-    void WriteUnchanged(const Bitmap* decoded) const {
+    void write(std::span<const std::uint8_t> bytes) const {
+        if (replace_)
+            WriteFileReplacing(destination_, bytes);
+        else
+            WriteNewFile(destination_, bytes);
+    }
+
+    void WritePixels(const Bitmap& bitmap) const { write(encode(bitmap)); }
+
+    // The picture is not changed: its bytes when the format stays (nothing to write when
+    // they would replace themselves), else a conversion. Returns whether bytes were kept.
+    bool WriteUnchanged(const Bitmap* decoded) const {
         if (format_ == source_.format) {
-            WriteFileReplacing(destination_, source_.bytes);
-            return;
+            if (!inPlace_) write(source_.bytes);
+            return true;
         }
         WritePixels(decoded ? *decoded : decode(source_));
+        return false;
     }
 
 private:
     std::filesystem::path destination_;
     const SourcePicture& source_;
     FileFormat format_;
+    bool replace_;
+    bool inPlace_;
 };
 
-// A JPEG source goes straight from its decoder's rows into the resampler, band by band,
-// with the same bytes as decoding first; the plain stretch and bitmaps take the whole
-// decoded picture (`decoded` when the caller already has it).
-Bitmap resized(const Options& options, const SourcePicture& source, PictureSize size,
-               std::optional<Bitmap> decoded) {
-    if (source.format == FileFormat::Jpeg && options.filterIndex != filterNone) {
-        Bitmap result =
-            DecodeJpegResampled(source.bytes, size.width, size.height, options.filterIndex);
-        if (options.sharpen) SharpenBitmap(result, resizeSharpenAlpha);
-        return result;
+// Makes result pixels of an upright size from the source. A JPEG goes straight from its
+// decoder's rows into the resampler, band by band, with the same bytes as decoding first
+// (an orientation is applied to the small result, its sides swapped for the resampler);
+// the plain stretch, bitmaps and every size after the first take the whole decoded
+// picture, decoded once.
+class Resizer {
+public:
+    Resizer(const Options& options, const SourcePicture& source)
+        : options_(options), source_(source) {}
+
+    Bitmap& upright() {
+        if (!upright_) upright_ = decode(source_);
+        return *upright_;
     }
-    if (!decoded) decoded = decode(source);
-    return ResizeStep(*decoded, size, options.filterIndex, options.sharpen);
+
+    Bitmap resized(PictureSize size) {
+        // A byte budget may ask for several sizes: streaming again would decode the
+        // whole file each time, so from the second size on the decoded picture is kept.
+        if (source_.format == FileFormat::Jpeg && options_.filterIndex != filterNone && !upright_ &&
+            streamed_++ == 0) {
+            const bool swaps = OrientationSwapsSides(source_.orientation);
+            Bitmap result =
+                DecodeJpegResampled(source_.bytes, swaps ? size.height : size.width,
+                                    swaps ? size.width : size.height, options_.filterIndex);
+            OrientBitmap(result, source_.orientation);
+            if (options_.sharpen) SharpenBitmap(result, resizeSharpenAlpha);
+            return result;
+        }
+        return ResizeStep(upright(), size, options_.filterIndex, options_.sharpen);
+    }
+
+private:
+    const Options& options_;
+    const SourcePicture& source_;
+    std::optional<Bitmap> upright_;
+    int streamed_ = 0;
+};
+
+FileOutcome WithinBudget(const Writer& writer, std::uint64_t budget, PictureSize size,
+                         const std::function<Bitmap(PictureSize)>& make) {
+    const bool jpeg = writer.format() == FileFormat::Jpeg;
+    const auto fitted =
+        FitInBytes(size, budget, jpeg, make, [&](const Bitmap& bitmap, int quality) {
+            return writer.encode(bitmap, quality);
+        });
+    writer.write(fitted.bytes);
+    return {false, DescribeFit(fitted, jpeg)};
 }
 
-void resize(const Options& options, const SourcePicture& source, const Writer& writer) {
-    if (options.exactSize) {
-        writer.WritePixels(resized(options, source, *options.exactSize, std::nullopt));
-        return;
-    }
-    if (options.targetSize == 0) {
-        writer.WriteUnchanged(nullptr);
-        return;
-    }
+FileOutcome resize(const Options& options, const SourcePicture& source, const Writer& writer,
+                   std::optional<std::uint64_t> budget) {
+    Resizer resizer(options, source);
     // A JPEG's size is in its header: a picture that fits is copied without decoding.
-    std::optional<Bitmap> decoded;
-    PictureSize sourceSize{source.header.width, source.header.height};
-    if (source.format != FileFormat::Jpeg) {
-        decoded = decode(source);
-        sourceSize = {decoded->width(), decoded->height()};
-    }
-    const auto plan = PlanResize(sourceSize, options.targetSize);
+    const PictureSize uprightSize =
+        source.format == FileFormat::Jpeg
+            ? UprightSize(source)
+            : PictureSize{resizer.upright().width(), resizer.upright().height()};
+    ResizePlan plan{true, options.exactSize.value_or(PictureSize{})};
+    if (!options.exactSize) plan = PlanResize(uprightSize, options.targetSize);
+
     if (!plan.resize) {
-        writer.WriteUnchanged(decoded ? &*decoded : nullptr);
-        return;
+        const bool kept = writer.format() == source.format;
+        if (!budget || (kept && source.bytes.size() <= *budget)) {
+            const Bitmap* decoded = source.format == FileFormat::Bmp ? &resizer.upright() : nullptr;
+            return {writer.WriteUnchanged(decoded),
+                    budget ? "unchanged, " + std::to_string(source.bytes.size()) + " bytes" : ""};
+        }
+        // Too many bytes as it is: the same pixels encoded to fit, smaller if need be.
+        return WithinBudget(writer, *budget, uprightSize, [&](PictureSize size) {
+            return size == uprightSize ? resizer.upright() : resizer.resized(size);
+        });
     }
-    writer.WritePixels(resized(options, source, plan.size, std::move(decoded)));
+    if (!budget) {
+        writer.WritePixels(resizer.resized(plan.size));
+        return {};
+    }
+    return WithinBudget(writer, *budget, plan.size,
+                        [&](PictureSize size) { return resizer.resized(size); });
+}
+
+std::filesystem::path ComparablePath(const std::filesystem::path& path) {
+    std::error_code ignored;
+    auto absolute = std::filesystem::absolute(path, ignored).lexically_normal();
+#ifdef _WIN32
+    // Windows names differ only in letter case when they name the same file.
+    auto text = absolute.wstring();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return c < 128 ? static_cast<wchar_t>(std::towlower(c)) : c; });
+    absolute = text;
+#endif
+    return absolute;
 }
 
 } // namespace
@@ -112,15 +223,48 @@ void resize(const Options& options, const SourcePicture& source, const Writer& w
 std::filesystem::path DestinationFor(const Options& options, const std::filesystem::path& input) {
     if (options.outputFile) return *options.outputFile;
     if (options.outputFolder) return *options.outputFolder / input.filename();
+    if (options.suffix) {
+        auto name = input.stem();
+        name += PathFromUtf8(*options.suffix);
+        name += input.extension();
+        return input.parent_path() / name;
+    }
     return input;
 }
 
-void ProcessFile(const Options& options, const std::filesystem::path& input) {
-    const SourcePicture source = ReadPicture(input);
+void CheckDestinations(const Options& options) {
+    std::map<std::filesystem::path, const std::filesystem::path*> taken;
+    for (const auto& input : options.files) {
+        const auto destination = DestinationFor(options, input);
+        const auto [at, added] = taken.emplace(ComparablePath(destination), &input);
+        if (!added)
+            throw UsageError("\"" + DisplayPath(*at->second) + "\" and \"" + DisplayPath(input) +
+                             "\" would both be written to \"" + DisplayPath(destination) + "\"");
+    }
+}
+
+FileOutcome ProcessFile(const Options& options, const std::filesystem::path& input,
+                        std::optional<std::uint64_t> byteBudget) {
+    const auto destination = DestinationFor(options, input);
+    std::error_code missing;
+    // Checked before any work; the write itself refuses a file that appears meanwhile.
+    if (!options.inPlace && !options.overwrite && std::filesystem::exists(destination, missing))
+        throw FileError(FileError::Kind::Create, destination,
+                        "The file exists already; --overwrite replaces it.");
+    const SourcePicture source = ReadPicture(options, input);
+    std::optional<std::filesystem::file_time_type> sourceTime;
+    if (options.keepDate) {
+        std::error_code error;
+        sourceTime = std::filesystem::last_write_time(input, error);
+        if (error)
+            throw FileError(FileError::Kind::Open, input,
+                            "Its date could not be read: " + error.message());
+    }
     const Writer writer(options, input, source);
+    FileOutcome outcome;
     switch (options.command) {
     case Command::Resize:
-        resize(options, source, writer);
+        outcome = resize(options, source, writer, byteBudget);
         break;
     case Command::RotateLeft:
     case Command::RotateRight: {
@@ -141,6 +285,14 @@ void ProcessFile(const Options& options, const std::filesystem::path& input) {
     case Command::Help:
         break;
     }
+    if (sourceTime && !(outcome.unchanged && options.inPlace)) {
+        std::error_code error;
+        std::filesystem::last_write_time(destination, *sourceTime, error);
+        if (error)
+            throw FileError(FileError::Kind::Create, destination,
+                            "Its date could not be set: " + error.message());
+    }
+    return outcome;
 }
 
 } // namespace pictoraft::cli

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +34,11 @@ public:
         ClearProgress();
         err_ << DisplayPath(file) << ": " << reason << '\n';
         DrawProgress();
+    }
+
+    void reported(std::ostream& out, const std::filesystem::path& file, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        out << DisplayPath(file) << ": " << text << '\n';
     }
 
     void FinishedOne() {
@@ -79,13 +85,14 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     Options options;
     try {
         options = ParseOptions(arguments);
+        if (options.command == Command::Help) {
+            out << helpText;
+            return 0;
+        }
+        CheckDestinations(options);
     } catch (const UsageError& error) {
-        err << "pictoraft-cli: " << error.what() << "\nTry \"pictoraft-cli --help\".\n";
+        err << "pictoraft-cli: " << error.what() << " (see pictoraft-cli --help)\n";
         return 2;
-    }
-    if (options.command == Command::Help) {
-        out << helpText;
-        return 0;
     }
     if (options.outputFolder) {
         std::error_code error;
@@ -101,18 +108,32 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     const auto workers = std::min<std::size_t>(options.jobs ? options.jobs : processors, total);
     Reporter reporter(err, showProgress, total);
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> anyFailed{false};
+    std::atomic<std::size_t> changed{0}, unchanged{0}, failed{0}, written{0};
+
+    // An equal share of the total for every file, so that results do not depend on
+    // which worker finishes first.
+    std::optional<std::uint64_t> budget = options.maxBytes;
+    if (options.maxTotalBytes) {
+        const std::uint64_t share = *options.maxTotalBytes / total;
+        budget = std::min(budget.value_or(share), share);
+    }
 
     auto work = [&] {
         for (std::size_t index = next++; index < total; index = next++) {
             const auto& file = options.files[index];
             try {
-                ProcessFile(options, file);
+                const auto outcome = ProcessFile(options, file, budget);
+                ++(outcome.unchanged ? unchanged : changed);
+                if (!outcome.report.empty()) reporter.reported(out, file, outcome.report);
+                std::error_code ignored;
+                const auto size =
+                    std::filesystem::file_size(DestinationFor(options, file), ignored);
+                if (!ignored) written += size;
             } catch (const std::bad_alloc&) {
-                anyFailed = true;
+                ++failed;
                 reporter.failed(file, "Not enough memory for this picture");
             } catch (const std::exception& error) {
-                anyFailed = true;
+                ++failed;
                 reporter.failed(file, describe(error));
             }
             reporter.FinishedOne();
@@ -125,7 +146,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         work();
     }
     reporter.close();
-    return anyFailed ? 1 : 0;
+    if (options.maxTotalBytes)
+        out << "Total: " << written << " bytes of the " << *options.maxTotalBytes << " allowed\n";
+    out << changed << " done, " << unchanged << " copied unchanged, " << failed << " failed\n";
+    return failed != 0 ? 1 : 0;
 }
 
 } // namespace pictoraft::cli

@@ -50,6 +50,37 @@ TEST(ResizePictureFile, WritesTheStepsResultAndKeepsProgression) {
     EXPECT_TRUE(header.progressive);
 }
 
+// A phone's portrait photo: landscape pixels with orientation 6.
+TEST(ResizePictureFile, PortraitPhotoComesOutUprightWithItsProfile) {
+    TempFolder folder;
+    const auto profile = test_support::FakeIccProfile("RGB ");
+    const auto phone = test_support::WithIccProfile(
+        MakeJpegStream(RampBitmap(80, 60), StreamKind::Baseline, {}, test_support::ExifPayload(6)),
+        profile);
+    WriteBytes(folder / "in.jpg", phone);
+    PictureSize given;
+    auto recordingStep = [&](Bitmap& decoded, PictureSize size) {
+        given = {decoded.width(), decoded.height()};
+        return plainStep(decoded, size);
+    };
+    ResizePictureFile(folder / "in.jpg", folder / "out.jpg", 40, recordingStep);
+    EXPECT_EQ(given, (PictureSize{60, 80})) << "the step gets the upright picture";
+    const auto result = ReadBytes(folder / "out.jpg");
+    const auto header = ReadJpegHeader(result);
+    EXPECT_EQ(header.width, 30);
+    EXPECT_EQ(header.height, 40);
+    EXPECT_EQ(header.orientation, 1);
+    EXPECT_EQ(test_support::IccProfileOf(result), profile);
+
+    ResizePictureFile(folder / "in.jpg", folder / "old.jpg", 40, recordingStep, false);
+    EXPECT_EQ(given, (PictureSize{80, 60})) << "without auto-orientation: the stored pixels";
+    EXPECT_EQ(ReadJpegHeader(ReadBytes(folder / "old.jpg")).width, 40);
+
+    // A picture that fits stays a byte copy: the tag travels with it.
+    ResizePictureFile(folder / "in.jpg", folder / "copy.jpg", 100, failingStep);
+    EXPECT_EQ(ReadBytes(folder / "copy.jpg"), phone);
+}
+
 TEST(ResizePictureFile, FailuresWriteNothing) {
     TempFolder folder;
     const auto wide = MakeJpegStream(RampBitmap(600, 1));

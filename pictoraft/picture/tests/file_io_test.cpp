@@ -37,6 +37,21 @@ TEST(FileIo, ReplacesContentsCompletelyAndLeavesNothingBeside) {
     EXPECT_EQ(entries(folder.path()), 2u);
 }
 
+TEST(FileIo, NewFileNeverReplacesOne) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> first{1}, second{2, 2};
+    WriteNewFile(folder / "a", first);
+    EXPECT_EQ(ReadBytes(folder / "a"), first);
+    try {
+        WriteNewFile(folder / "a", second);
+        FAIL() << "an existing file was replaced";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::Create);
+    }
+    EXPECT_EQ(ReadBytes(folder / "a"), first);
+    EXPECT_EQ(entries(folder.path()), 1u);
+}
+
 TEST(FileIo, HandlesNamesOutsideAsciiAndWithSpaces) {
     TempFolder folder;
     const auto path = folder.path() / std::filesystem::path(u8"Fj\u00e4ll \u65e5\u672c.jpg");

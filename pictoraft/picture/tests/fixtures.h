@@ -37,6 +37,23 @@ std::vector<std::uint8_t> MakeJpegStream(const Bitmap& bitmap,
                                          const std::string& comment = {},
                                          const std::vector<std::uint8_t>& exifPayload = {});
 
+// An Exif APP1 payload whose first image directory holds the orientation tag with
+// `value`, in Intel or Motorola byte order, after a few other tags as cameras write them.
+std::vector<std::uint8_t> ExifPayload(int orientation, bool bigEndian = false);
+
+// A small made-up ICC profile of the given colour space ("RGB ", "GRAY", "CMYK"), with
+// a recognisable body of `size` bytes in all.
+std::vector<std::uint8_t> FakeIccProfile(const char* colourSpace, std::size_t size = 600);
+
+// The stream with the profile inserted after its start marker as APP2 ICC_PROFILE
+// chunks of at most `chunkBytes` profile bytes each.
+std::vector<std::uint8_t> WithIccProfile(std::vector<std::uint8_t> stream,
+                                         const std::vector<std::uint8_t>& profile,
+                                         std::size_t chunkBytes = 65519);
+
+// The ICC profile chunks of a stream, joined in sequence order (empty when none).
+std::vector<std::uint8_t> IccProfileOf(const std::vector<std::uint8_t>& stream);
+
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

@@ -8,7 +8,7 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 TEST(CliOptions, ReadsEveryOption) {
-    const auto defaults = ParseOptions({"resize", "a.jpg"});
+    const auto defaults = ParseOptions({"resize", "a.jpg", "--in-place"});
     EXPECT_EQ(defaults.command, Command::Resize);
     EXPECT_EQ(defaults.targetSize, 400);
     EXPECT_EQ(defaults.filterIndex, 5);
@@ -23,15 +23,26 @@ TEST(CliOptions, ReadsEveryOption) {
     EXPECT_EQ(all.jobs, 3u);
     EXPECT_EQ(all.outputFolder, std::filesystem::path("dir"));
     EXPECT_EQ(all.files.size(), 2u);
+    EXPECT_EQ(defaults.maxPixels, 300'000'000u);
+    EXPECT_FALSE(defaults.maxBytes);
 
-    EXPECT_EQ(ParseOptions({"resize", "--filter", "none", "x"}).filterIndex, 0);
-    EXPECT_EQ(ParseOptions({"resize", "--filter", "b-spline", "x"}).filterIndex, 5);
-    EXPECT_EQ(ParseOptions({"resize", "--size", "0", "x"}).targetSize, 0);
-    EXPECT_EQ(ParseOptions({"rotate", "--left", "x"}).command, Command::RotateLeft);
-    EXPECT_EQ(ParseOptions({"rotate", "x", "--right"}).command, Command::RotateRight);
+    const auto more = ParseOptions({"resize", "--suffix", "-small", "--overwrite", "--keep-date",
+                                    "--keep-orientation", "--max-pixels", "5000000000",
+                                    "--max-bytes", "150000", "--max-total-bytes", "10000000", "a"});
+    EXPECT_EQ(more.suffix, "-small");
+    EXPECT_TRUE(more.overwrite && more.keepDate && more.keepOrientation);
+    EXPECT_EQ(more.maxPixels, 5'000'000'000u);
+    EXPECT_EQ(more.maxBytes, 150'000u);
+    EXPECT_EQ(more.maxTotalBytes, 10'000'000u);
+
+    EXPECT_EQ(ParseOptions({"resize", "--filter", "none", "x", "--in-place"}).filterIndex, 0);
+    EXPECT_EQ(ParseOptions({"resize", "--filter", "b-spline", "x", "--in-place"}).filterIndex, 5);
+    EXPECT_EQ(ParseOptions({"resize", "--size", "0", "x", "--in-place"}).targetSize, 0);
+    EXPECT_EQ(ParseOptions({"rotate", "--left", "x", "--in-place"}).command, Command::RotateLeft);
+    EXPECT_EQ(ParseOptions({"rotate", "x", "--right", "--in-place"}).command, Command::RotateRight);
     EXPECT_EQ(ParseOptions({"sharpen", "-o", "y.BMP", "x"}).outputFile,
               std::filesystem::path("y.BMP"));
-    EXPECT_EQ(ParseOptions({"sharpen", "--", "--odd-name"}).files.front(),
+    EXPECT_EQ(ParseOptions({"sharpen", "--in-place", "--", "--odd-name"}).files.front(),
               std::filesystem::path("--odd-name"));
     EXPECT_EQ(ParseOptions({}).command, Command::Help);
     EXPECT_EQ(ParseOptions({"resize", "--help"}).command, Command::Help);
@@ -41,21 +52,30 @@ TEST(CliOptions, RefusesBadCommandLines) {
     const Arguments bad[] = {
         {"shrink", "a"},
         {"resize"},
-        {"resize", "--size", "-1", "a"},
-        {"resize", "--size", "12px", "a"},
-        {"resize", "--size"},
-        {"resize", "--to", "30", "a"},
-        {"resize", "--to", "0x5", "a"},
-        {"resize", "--size", "30", "--to", "3x3", "a"},
-        {"resize", "--filter", "gaussian", "a"},
-        {"resize", "--jobs", "0", "a"},
+        {"resize", "--in-place", "--size", "-1", "a"},
+        {"resize", "--in-place", "--size", "12px", "a"},
+        {"resize", "--in-place", "--size"},
+        {"resize", "--in-place", "--to", "30", "a"},
+        {"resize", "--in-place", "--to", "0x5", "a"},
+        {"resize", "--in-place", "--size", "30", "--to", "3x3", "a"},
+        {"resize", "--in-place", "--filter", "gaussian", "a"},
+        {"resize", "--in-place", "--jobs", "0", "a"},
         {"resize", "-o", "out.png", "a"},
         {"resize", "-o", "out.jpg", "a", "b"},
         {"resize", "-o", "out.jpg", "--out", "d", "a"},
-        {"resize", "--left", "a"},
-        {"rotate", "a"},
-        {"rotate", "--left", "--size", "3", "a"},
-        {"sharpen", "--frobnicate", "a"},
+        {"resize", "--in-place", "--left", "a"},
+        {"rotate", "--in-place", "a"},
+        {"rotate", "--in-place", "--left", "--size", "3", "a"},
+        {"sharpen", "--in-place", "--frobnicate", "a"},
+        {"resize", "a.jpg"},
+        {"resize", "--in-place", "--out", "d", "a"},
+        {"resize", "--suffix", "-s", "-o", "x.jpg", "a"},
+        {"resize", "--suffix", "", "a"},
+        {"resize", "--suffix", "x/y", "a"},
+        {"rotate", "--left", "--max-bytes", "1000", "--in-place", "a"},
+        {"resize", "--max-bytes", "0", "--in-place", "a"},
+        {"resize", "--max-total-bytes", "lots", "--in-place", "a"},
+        {"resize", "--max-pixels", "-5", "--in-place", "a"},
     };
     for (const auto& arguments : bad) {
         std::string line;

@@ -57,9 +57,28 @@ protected:
 TEST_F(CliRun, HelpDocumentsEveryCommandAndOption) {
     const auto help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word :
-         {"resize", "rotate", "sharpen", "--size", "--to", "--filter", "lanczos3", "--no-sharpen",
-          "--jobs", "--out", "-o", "--left", "--right", "Exit status"})
+    for (const char* word : {"resize",
+                             "rotate",
+                             "sharpen",
+                             "--size",
+                             "--to",
+                             "--filter",
+                             "lanczos3",
+                             "--no-sharpen",
+                             "--jobs",
+                             "--out",
+                             "-o",
+                             "--left",
+                             "--right",
+                             "Exit status",
+                             "--in-place",
+                             "--suffix",
+                             "--overwrite",
+                             "--keep-date",
+                             "--keep-orientation",
+                             "--max-pixels",
+                             "--max-bytes",
+                             "--max-total-bytes"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
@@ -94,8 +113,8 @@ TEST_F(CliRun, StreamedResizeGivesTheWorkerPipelinesBytes) {
     for (const auto& c : cases) {
         const auto source = MakeJpegStream(RampBitmap(97, 45), c.kind);
         WriteBytes(folder / "in.jpg", source);
-        const auto result =
-            run({"resize", "--size", "40", "--filter", c.filter, "--out", at("out"), at("in.jpg")});
+        const auto result = run({"resize", "--size", "40", "--filter", c.filter, "--overwrite",
+                                 "--out", at("out"), at("in.jpg")});
         ASSERT_EQ(result.status, 0) << c.filter << ": " << result.err;
 
         Bitmap decoded = DecodeJpeg(source);
@@ -110,7 +129,8 @@ TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
     for (const char* filter :
          {"none", "box", "triangle", "hermite", "bell", "b-spline", "lanczos3", "mitchell"}) {
         WriteBytes(folder / "in.jpg", MakeJpegStream(RampBitmap(50, 50)));
-        const auto result = run({"resize", "--to", "70x20", "--filter", filter, at("in.jpg")});
+        const auto result =
+            run({"resize", "--to", "70x20", "--filter", filter, "--in-place", at("in.jpg")});
         EXPECT_EQ(result.status, 0) << filter << ": " << result.err;
         const auto header = JpegHeaderOf(folder / "in.jpg");
         EXPECT_EQ(header.width, 70);
@@ -138,8 +158,8 @@ TEST_F(CliRun, FailuresAreReportedPerFileAndTheOthersGoOn) {
     liar[18] = 0xFF; // width 255 with 4 pixels' data
     WriteBytes(folder / "liar.bmp", liar);
 
-    const auto result = run({"rotate", "--left", "--jobs", "3", at("junk.jpg"), at("wide.jpg"),
-                             at("empty.jpg"), at("missing.jpg"), at("liar.bmp")});
+    const auto result = run({"rotate", "--left", "--jobs", "3", "--in-place", at("junk.jpg"),
+                             at("wide.jpg"), at("empty.jpg"), at("missing.jpg"), at("liar.bmp")});
     EXPECT_EQ(result.status, 1);
     for (const char* name : {"junk.jpg", "empty.jpg", "missing.jpg", "liar.bmp"})
         EXPECT_NE(result.err.find(at(name) + ": "), std::string::npos) << name << "\n"
@@ -155,14 +175,15 @@ TEST_F(CliRun, FailuresAreReportedPerFileAndTheOthersGoOn) {
 TEST_F(CliRun, SideOfZeroPixelsAndTinySharpenedResultsFail) {
     WriteBytes(folder / "strip.jpg", MakeJpegStream(RampBitmap(600, 1)));
     const auto strip = ReadBytes(folder / "strip.jpg");
-    EXPECT_EQ(run({"resize", "--size", "100", at("strip.jpg")}).status, 1);
-    EXPECT_EQ(run({"resize", "--to", "2x2", at("strip.jpg")}).status, 1);
+    EXPECT_EQ(run({"resize", "--size", "100", "--in-place", at("strip.jpg")}).status, 1);
+    EXPECT_EQ(run({"resize", "--to", "2x2", "--in-place", at("strip.jpg")}).status, 1);
     EXPECT_EQ(ReadBytes(folder / "strip.jpg"), strip);
-    EXPECT_EQ(run({"resize", "--to", "2x2", "--no-sharpen", at("strip.jpg")}).status, 0);
+    EXPECT_EQ(run({"resize", "--to", "2x2", "--no-sharpen", "--in-place", at("strip.jpg")}).status,
+              0);
 }
 
 TEST_F(CliRun, BadCommandLineIsStatusTwo) {
-    const auto result = run({"resize", "--size", "big", at("wide.jpg")});
+    const auto result = run({"resize", "--size", "big", "--in-place", at("wide.jpg")});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("--size"), std::string::npos);
 }

@@ -1,0 +1,34 @@
+// pictoraft-cli's whole program run in the test process, with its output captured.
+#pragma once
+
+#include "tools/pictoraft-cli/run_cli.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pictoraft::cli::test_run {
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline Run run(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const int status = RunCli(arguments, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+inline std::string text(const std::filesystem::path& path) {
+    const auto u8 = path.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+inline bool has(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+} // namespace pictoraft::cli::test_run

@@ -1,0 +1,95 @@
+// Command lines that would lose photos or the machine's memory are refused.
+#include "tools/pictoraft-cli/tests/cli_run.h"
+
+#include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/tests/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace pictoraft::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using pictoraft::test_support::MakeJpegStream;
+using pictoraft::test_support::RampBitmap;
+using pictoraft::test_support::ReadBytes;
+using pictoraft::test_support::TempFolder;
+using pictoraft::test_support::WriteBytes;
+using test_run::has;
+using test_run::run;
+using test_run::text;
+
+TEST(CliSafety, WithoutADestinationNothingIsTouched) {
+    TempFolder folder;
+    const auto photo = MakeJpegStream(RampBitmap(120, 80));
+    WriteBytes(folder / "photo.jpg", photo);
+    for (const auto& command : {std::vector<std::string>{"resize", text(folder / "photo.jpg")},
+                                {"rotate", "--left", text(folder / "photo.jpg")},
+                                {"sharpen", text(folder / "photo.jpg")}}) {
+        const auto result = run(command);
+        EXPECT_EQ(result.status, 2) << command[0];
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(has(result.err, "--in-place") && has(result.err, "--out")) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(folder / "photo.jpg"), photo);
+    EXPECT_EQ(run({"resize", "--size", "60", "--in-place", text(folder / "photo.jpg")}).status, 0);
+    EXPECT_EQ(ReadJpegHeader(ReadBytes(folder / "photo.jpg")).width, 60);
+}
+
+TEST(CliSafety, TwoInputsForOneResultAreRefusedBeforeAnyWork) {
+    TempFolder folder;
+    fs::create_directories(folder / "a");
+    fs::create_directories(folder / "b");
+    WriteBytes(folder / "a" / "p.jpg", MakeJpegStream(RampBitmap(120, 80)));
+    WriteBytes(folder / "b" / "p.jpg", MakeJpegStream(RampBitmap(80, 120)));
+    WriteBytes(folder / "other.jpg", MakeJpegStream(RampBitmap(90, 90)));
+
+    const auto result = run({"resize", "--size", "40", "--jobs", "2", "--out", text(folder / "out"),
+                             text(folder / "other.jpg"), text(folder / "a" / "p.jpg"),
+                             text(folder / "b" / "p.jpg")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(has(result.err, text(folder / "a" / "p.jpg")) &&
+                has(result.err, text(folder / "b" / "p.jpg")))
+        << result.err;
+    EXPECT_FALSE(fs::exists(folder / "out")) << "work started";
+
+    // The same file twice in place would be worked on by two threads at once.
+    EXPECT_EQ(run({"rotate", "--left", "--in-place", text(folder / "other.jpg"),
+                   text(folder / "." / "other.jpg")})
+                  .status,
+              2);
+}
+
+TEST(CliSafety, PicturesAboveThePixelLimitFailBeforeDecoding) {
+    TempFolder folder;
+    // A few hundred bytes claiming 65500 x 65500 pixels.
+    auto bomb = MakeJpegStream(RampBitmap(16, 16));
+    for (std::size_t i = 0; i + 8 < bomb.size(); ++i)
+        if (bomb[i] == 0xFF && bomb[i + 1] == 0xC0) {
+            bomb[i + 5] = bomb[i + 7] = 0xFF;
+            bomb[i + 6] = bomb[i + 8] = 0xDC;
+            break;
+        }
+    ASSERT_EQ(ReadJpegHeader(bomb).width, 65500);
+    WriteBytes(folder / "bomb.jpg", bomb);
+    WriteBytes(folder / "photo.jpg", MakeJpegStream(RampBitmap(120, 80)));
+
+    auto result = run({"resize", "--size", "640", "--out", text(folder / "out"),
+                       text(folder / "bomb.jpg"), text(folder / "photo.jpg")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(has(result.err, "bomb.jpg: ") && has(result.err, "--max-pixels")) << result.err;
+    EXPECT_FALSE(fs::exists(folder / "out" / "bomb.jpg"));
+    EXPECT_TRUE(fs::exists(folder / "out" / "photo.jpg"));
+
+    result = run({"rotate", "--right", "--max-pixels", "9000", "--out", text(folder / "small"),
+                  text(folder / "photo.jpg")});
+    EXPECT_EQ(result.status, 1) << "9600 pixels";
+    result = run({"rotate", "--right", "--max-pixels", "9600", "--out", text(folder / "small"),
+                  text(folder / "photo.jpg")});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+} // namespace
+} // namespace pictoraft::cli
