@@ -333,6 +333,10 @@ TEST_F(ProjectTest, LfOnlyAndUtf8TextsAreStoredAsTheRuntimeReadsThem) {
 }
 
 TEST_F(ProjectTest, NamesWindowsCannotCreateAreRefusedNamingTheFile) {
+    WriteFileBytes(project() / "Files" / fs::path(u8"\u65E5\u672C.txt"), "no Windows-1252 form");
+    std::size_t expectedErrors = 1;
+#ifndef _WIN32
+    // Names a Linux project folder can hold and Windows cannot create.
     const char* const bad[] = {
         "lpt1.txt",  "CON",       "Aux.tar.gz",     "What?.txt", "a<b>.txt",
         "pipe|.txt", "star*.txt", "quote\".txt",    "colon:x",   "trailing.",
@@ -341,20 +345,23 @@ TEST_F(ProjectTest, NamesWindowsCannotCreateAreRefusedNamingTheFile) {
         fs::create_directories((project() / "Files" / name).parent_path());
         WriteFileBytes(project() / "Files" / name, "x");
     }
-    WriteFileBytes(project() / "Files" / "\xE6\x97\xA5\xE6\x9C\xAC.txt", "no Windows-1252 form");
     WriteFileBytes(project() / "Languages" / "PRN.lng",
                    "[Information]\nName=Printer\n[LanguageDataInstaller]\nl1=x\n");
+    expectedErrors += std::size(bad) + 1;
+#endif
     Findings findings;
     Read(findings);
+    EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("has no Windows-1252 form")));
+#ifndef _WIN32
     for (const char* name : bad) {
         const std::string file = fs::path(name).begin()->string();
         EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr(file))) << name;
     }
-    EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("has no Windows-1252 form")));
     EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("PRN.lng")));
     EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("is a device name")));
     EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("ends in a dot or a space")));
-    EXPECT_EQ(findings.errors.size(), std::size(bad) + 2);
+#endif
+    EXPECT_EQ(findings.errors.size(), expectedErrors);
 }
 
 // The runtime creates files with the 8-bit file API, so an accented name must reach
