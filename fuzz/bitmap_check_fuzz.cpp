@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[size]);
     std::memcpy(copy.get(), data, size);
     const std::uint64_t pixelOffset = Little32(copy.get() + 10);
-    const std::uint64_t stride = ((std::uint64_t(picture->width) * picture->bitsPerPixel + 31) / 32) * 4;
+    const std::uint64_t stride =
+        ((std::uint64_t(picture->width) * picture->bitsPerPixel + 31) / 32) * 4;
     volatile std::uint8_t sum = 0;
     // Header, masks and colour table up to the pixels, then every row.
     for (std::uint64_t at = 0; at < pixelOffset + stride * std::uint64_t(picture->height); ++at)

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const pictoraft::Bitmap bitmap = pictoraft::DecodeBmp(std::span<const std::uint8_t>(data, size));
+        const pictoraft::Bitmap bitmap =
+            pictoraft::DecodeBmp(std::span<const std::uint8_t>(data, size));
         (void)bitmap;
     } catch (const pictoraft::PictureFormatError&) {
     }

@@ -1,13 +1,15 @@
-// The language file reader and the program values put into its texts. The first
-// input line (up to CR) is a script whose values fill the placeholders.
+// The language file reader and the program values put into its texts: the input up
+// to a zero byte is the language file, the lines after it the five program values.
 #include "fuzz/fuzz_support.h"
 #include "installer/common/ini.h"
 #include "installer/setup/language.h"
 #include "installer/setup/script.h"
 #include "installer/setup/texts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = fuzz::AsText(data, size);
@@ -16,11 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     installer::IniClear();
     installer::ScriptSettingsRecord() = {};
     if (split != std::string::npos) {
-        // What follows a zero byte gives the five program values, one per line.
         auto& script = installer::ScriptSettingsRecord();
         std::string* values[] = {&script.programName, &script.programVersion,
-                                 &script.programWebsite, &script.supportEmail,
-                                 &script.companyName};
+                                 &script.programWebsite, &script.supportEmail, &script.companyName};
         std::size_t at = split + 1;
         for (std::string* value : values) {
             if (at > input.size()) break;
