@@ -3,7 +3,10 @@ SHELL := /bin/bash
 BUILD_PRESETS := linux linux-asan win64 win32
 TEST_PRESETS := linux linux-asan win64
 
-.PHONY: all bootstrap build test check-format run screenshot clean $(addprefix build-,$(BUILD_PRESETS))
+# Seconds per fuzz target for `make fuzz`.
+FUZZ_SECONDS ?= 60
+
+.PHONY: all bootstrap build test check-format run screenshot clean fuzz build-fuzz $(addprefix build-,$(BUILD_PRESETS))
 
 all: build
 
@@ -17,16 +20,28 @@ $(addprefix build-,$(BUILD_PRESETS)): build-%: bootstrap
 
 build: $(addprefix build-,$(BUILD_PRESETS))
 
+# The libFuzzer targets (clang), built apart from the four presets.
+build-fuzz: bootstrap
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+
 # Every preset is built (win32 only builds: this kernel cannot run 32-bit code),
-# then every test level runs: native, native with sanitizers, Windows under Wine.
+# then every test level runs: native, native with sanitizers, Windows under Wine,
+# and every fuzz target once over its seeds and regression inputs.
 check-format: bootstrap
 	scripts/check-format
 
-test: check-format build
+test: check-format build build-fuzz
 	@set -e; for preset in $(TEST_PRESETS); do \
 	  echo "=== tests: $$preset ==="; \
 	  ctest --preset $$preset; \
 	done
+	@echo "=== fuzz targets over their seeds and regression inputs ==="
+	fuzz/run --check
+
+# Every fuzz target in turn for FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
+fuzz: build-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 run: bootstrap
 	cmake --preset win64 >/dev/null

@@ -4,6 +4,7 @@
 #include "installer/common/version_code.h"
 
 #include <array>
+#include <utility>
 
 namespace installer {
 namespace {
@@ -157,9 +158,13 @@ void RemoveOneTrailingBackslash(std::string& value) {
     if (!value.empty() && value.back() == '\\') value.pop_back();
 }
 
-void ReplaceWithValue(std::string& text, std::string_view variable, const std::string& value) {
-    if (value.empty() || value == "\\") return;
-    text = ReplaceNoCase(text, variable, value);
+// False when the text would grow past kLongestExpandedText.
+bool ReplaceWithValue(std::string& text, std::string_view variable, const std::string& value) {
+    if (value.empty() || value == "\\") return true;
+    auto replaced = ReplaceNoCaseWithin(text, variable, value, kLongestExpandedText);
+    if (!replaced) return false;
+    text = std::move(*replaced);
+    return true;
 }
 
 } // namespace
@@ -175,7 +180,17 @@ std::string ExpandPathVariables(std::string_view text) {
 
 std::string ExpandPathVariables(std::string_view text, PathSystem& system,
                                 const ProgramValues& values) {
-    if (TrimSpaces(text).empty()) return {};
+    auto expanded = TryExpandPathVariables(text, system, values);
+    return expanded ? std::move(*expanded) : std::string(text);
+}
+
+std::optional<std::string> TryExpandPathVariables(std::string_view text) {
+    return TryExpandPathVariables(text, CurrentPathSystem(), PathProgramValues());
+}
+
+std::optional<std::string> TryExpandPathVariables(std::string_view text, PathSystem& system,
+                                                  const ProgramValues& values) {
+    if (TrimSpaces(text).empty()) return std::string();
     FolderRules folders(system, FolderRuleCode(system.VersionCode()));
     std::string result(text);
 
@@ -185,9 +200,10 @@ std::string ExpandPathVariables(std::string_view text, PathSystem& system,
         RemoveOneTrailingBackslash(value);
         if (!value.empty() && !IsDriveRoot(value) && !system.FolderExists(value))
             system.CreateFolder(value);
-        ReplaceWithValue(result, variable, value);
+        if (!ReplaceWithValue(result, variable, value)) return std::nullopt;
     }
 
+    // A value may name the next variables, so each replacement can multiply the text.
     const std::array<std::pair<std::string_view, std::string>, 7> programVariables = {{
         {"<programname>", values.programName},
         {"<programversion>", values.programVersion},
@@ -202,7 +218,7 @@ std::string ExpandPathVariables(std::string_view text, PathSystem& system,
         if (FindNoCase(TrimSpaces(result), variable) == std::string::npos) continue;
         std::string value = programValue;
         if (i >= 5) RemoveOneTrailingBackslash(value);
-        ReplaceWithValue(result, variable, value);
+        if (!ReplaceWithValue(result, variable, value)) return std::nullopt;
     }
     return result;
 }

@@ -2,6 +2,8 @@
 // replaced by the folders of the running machine and the product's own values.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +26,22 @@ struct ProgramValues {
 
 ProgramValues& PathProgramValues();
 
+// The longest text an expansion may give. Program values may name further variables,
+// so a small script could otherwise multiply a title into gigabytes; no real title,
+// text or path comes near this.
+inline constexpr std::size_t kLongestExpandedText = 8192;
+
 // Replaces the nineteen variables in their fixed order, asking CurrentPathSystem()
 // anew on every call. Creates a missing folder one level deep for each folder
-// variable found. Never fails: a variable without a value stays as written.
+// variable found. A variable without a value stays as written. Nothing when the
+// text would grow past kLongestExpandedText: damaged script data.
+std::optional<std::string> TryExpandPathVariables(std::string_view text);
+
+std::optional<std::string> TryExpandPathVariables(std::string_view text, PathSystem& system,
+                                                  const ProgramValues& values);
+
+// The same, for callers that cannot refuse: a text that would grow too long is kept
+// as written.
 std::string ExpandPathVariables(std::string_view text);
 
 std::string ExpandPathVariables(std::string_view text, PathSystem& system,

@@ -37,8 +37,8 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
     return lowerText.find(LowerCaseText(needle), from);
 }
 
-std::string ReplaceNoCase(std::string_view text, std::string_view needle,
-                          std::string_view replacement) {
+std::optional<std::string> ReplaceNoCaseWithin(std::string_view text, std::string_view needle,
+                                               std::string_view replacement, std::size_t limit) {
     if (needle.empty()) return std::string(text);
     const std::string lowerText = LowerCaseText(text);
     const std::string lowerNeedle = LowerCaseText(needle);
@@ -46,12 +46,20 @@ std::string ReplaceNoCase(std::string_view text, std::string_view needle,
     std::size_t done = 0;
     for (auto at = lowerText.find(lowerNeedle); at != std::string::npos;
          at = lowerText.find(lowerNeedle, done)) {
+        // Checked before appending, so the result never grows far past the limit.
+        if (result.size() + (at - done) + replacement.size() > limit) return std::nullopt;
         result.append(text.substr(done, at - done));
         result.append(replacement);
         done = at + needle.size();
     }
+    if (result.size() + (text.size() - done) > limit) return std::nullopt;
     result.append(text.substr(done));
     return result;
+}
+
+std::string ReplaceNoCase(std::string_view text, std::string_view needle,
+                          std::string_view replacement) {
+    return *ReplaceNoCaseWithin(text, needle, replacement, std::string::npos);
 }
 
 } // namespace installer

@@ -3,6 +3,7 @@
 // case, where "letter" means A-Z and the Latin-1 capitals, nothing else.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,10 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
 // The inserted text is not searched again.
 std::string ReplaceNoCase(std::string_view text, std::string_view needle,
                           std::string_view replacement);
+
+// The same, or nothing when the result would be longer than `limit` bytes; the
+// work stops there, so a hostile text cannot make it allocate much more.
+std::optional<std::string> ReplaceNoCaseWithin(std::string_view text, std::string_view needle,
+                                               std::string_view replacement, std::size_t limit);
 
 } // namespace installer

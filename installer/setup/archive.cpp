@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace installer {
@@ -238,14 +239,37 @@ bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info) {
 bool ArchiveMemberNameIsSafe(const std::string& name) {
     if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
     if (name.find(':') != std::string::npos) return false;
+    // The file API stops at a zero byte, so a name must be what it says to the last byte.
+    for (const char c : name)
+        if (std::uint8_t(c) < 0x20) return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find_first_of("\\/", start);
         if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        const std::string_view element(name.data() + start, end - start);
+        if (element == ".." || IsReservedDeviceName(element)) return false;
         start = end + 1;
     }
     return true;
+}
+
+bool IsReservedDeviceName(std::string_view element) {
+    // The system takes the part before the first dot, without trailing spaces, as the
+    // device name: "lpt1.txt" and "CON .log" open the devices.
+    std::string_view base = element.substr(0, element.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.remove_suffix(1);
+    std::string upper(base);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+        upper == "CONOUT$")
+        return true;
+    if (upper.size() != 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0))
+        return false;
+    // COM1-COM9 and LPT1-LPT9; the superscript digits 1, 2 and 3 (Windows-1252) count too.
+    const auto digit = std::uint8_t(upper[3]);
+    return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 } // namespace installer

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace installer {
 
@@ -55,7 +56,12 @@ std::int64_t ArchiveTotalSize(const std::string& path);
 bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info);
 
 // A member name (with "\" separators) that stays inside the folder it is
-// extracted to: not absolute, no drive or stream colon, no ".." element.
+// extracted to and names a plain file: not absolute, no drive or stream colon, no
+// byte below 0x20, no ".." element and no element that names a device.
 bool ArchiveMemberNameIsSafe(const std::string& name);
+
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9 (and the console's CONIN$, CONOUT$) in
+// any letter case, with or without an extension: names the system opens as devices.
+bool IsReservedDeviceName(std::string_view element);
 
 } // namespace installer

@@ -3,6 +3,8 @@
 #include "installer/common/ini.h"
 #include "installer/setup/archive.h"
 
+#include <cstdint>
+#include <exception>
 #include <new>
 
 namespace installer {
@@ -37,12 +39,14 @@ std::string TextOf(const std::string& bytes) {
     return std::string(bytes.c_str());
 }
 
-// Reads the current member whole. Sizes the archive cannot back are refused before
-// anything is allocated; false then, as for a failed allocation.
+// Reads the current member whole. Sizes the archive cannot back, and sizes beyond any
+// data member mksetup writes, are refused before anything is allocated; false then,
+// as for a failed allocation.
 bool ReadWholeMember(const ArchiveMemberInformation& info, std::string& bytes, int& result) {
-    if (!ArchiveMemberSizeIsPlausible(info)) return false;
+    if (!ArchiveMemberSizeIsPlausible(info) || !DataMemberSizeIsReadable(info.unpackedSize))
+        return false;
     try {
-        bytes.assign(info.unpackedSize, '\0');
+        bytes.assign(std::size_t(info.unpackedSize), '\0');
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -54,6 +58,9 @@ InstallerDataResult Fail(InstallerDataResult result) {
     ArchiveClose();
     return result;
 }
+
+InstallerDataResult LoadInstallerDataOrThrow(const std::string& executablePath,
+                                             const FreeSpaceProbe& freeSpace);
 
 std::string LanguageName(const std::string& text) {
     IniParse(text);
@@ -84,6 +91,19 @@ bool IsInstallerDataFolderName(const std::string& element) {
 
 InstallerDataResult LoadInstallerData(const std::string& executablePath,
                                       const FreeSpaceProbe& freeSpace) {
+    // Nothing an archive states may end the program without its message.
+    try {
+        return LoadInstallerDataOrThrow(executablePath, freeSpace);
+    } catch (const std::exception&) {
+        IniClear();
+        return Fail(InstallerDataResult::Corrupted);
+    }
+}
+
+namespace {
+
+InstallerDataResult LoadInstallerDataOrThrow(const std::string& executablePath,
+                                             const FreeSpaceProbe& freeSpace) {
     InstallerData data;
     data.neededSpace = ArchiveTotalSize(executablePath);
     if (data.neededSpace == -1) return InstallerDataResult::NoValidData;
@@ -138,6 +158,8 @@ InstallerDataResult LoadInstallerData(const std::string& executablePath,
     if (loadedData.scriptText.empty()) return InstallerDataResult::NoScript;
     return InstallerDataResult::Loaded;
 }
+
+} // namespace
 
 const char* InstallerDataMessage(InstallerDataResult result) {
     switch (result) {

@@ -5,6 +5,7 @@
 
 #include "installer/setup/installer_data_bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,6 +53,17 @@ InstallerDataResult LoadInstallerData(const std::string& executablePath,
 
 // The fixed English text for a failed load (caption "Error", error icon); empty for Loaded.
 const char* InstallerDataMessage(InstallerDataResult result);
+
+// The largest data member the loader reads into memory: far above any script, text
+// or picture, and below what one allocation can hold where size_t has 32 bits
+// (a string's largest size there is just under 2 GiB).
+inline constexpr std::uint64_t kLargestDataMember = std::uint64_t(256) << 20;
+static_assert(kLargestDataMember < std::uint64_t(PTRDIFF_MAX) / 4,
+              "a data member must fit one allocation in a 32-bit process");
+
+constexpr bool DataMemberSizeIsReadable(std::uint64_t unpackedSize) {
+    return unpackedSize <= kLargestDataMember;
+}
 
 // "_$_" ... "_$_" whose fifth "_"-separated field has exactly seven characters.
 bool IsInstallerDataFolderName(const std::string& element);

@@ -31,18 +31,21 @@ constexpr std::uint32_t BitFields = 3;
 } // namespace
 
 std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::string* problem) {
-    if (bytes.size() < FileHeaderSize + CoreHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+    // Every offset and size below is file data: sums are taken in 64 bits so that none
+    // can wrap where size_t has 32.
+    const std::uint64_t fileSize = bytes.size();
+    if (fileSize < FileHeaderSize + CoreHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
         return Refuse(problem, "not a Windows bitmap file");
-    const std::uint32_t pixelOffset = Little32(bytes, 10);
-    const std::uint32_t headerSize = Little32(bytes, 14);
+    const std::uint64_t pixelOffset = Little32(bytes, 10);
+    const std::uint64_t headerSize = Little32(bytes, 14);
     if (headerSize != CoreHeaderSize && headerSize < InfoHeaderSize)
         return Refuse(problem, "unknown bitmap header");
-    if (FileHeaderSize + headerSize > bytes.size())
-        return Refuse(problem, "bitmap header is cut off");
+    if (FileHeaderSize + headerSize > fileSize) return Refuse(problem, "bitmap header is cut off");
 
     std::int64_t width = 0, height = 0;
     std::uint16_t planes = 0, bits = 0;
     std::uint32_t compression = UncompressedRgb;
+    std::uint64_t coloursUsed = 0;
     if (headerSize == CoreHeaderSize) {
         width = Little16(bytes, 18);
         height = Little16(bytes, 20);
@@ -54,6 +57,7 @@ std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::str
         planes = Little16(bytes, 26);
         bits = Little16(bytes, 28);
         compression = Little32(bytes, 30);
+        coloursUsed = Little32(bytes, 46);
     }
     height = std::llabs(height);
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
@@ -64,9 +68,20 @@ std::optional<BitmapPicture> DecodeBitmapFile(const std::string& bytes, std::str
     if (compression != UncompressedRgb && !(compression == BitFields && (bits == 16 || bits == 32)))
         return Refuse(problem, "compressed bitmaps are not supported");
 
-    const std::int64_t stride = ((width * bits + 31) / 32) * 4;
-    if (pixelOffset < FileHeaderSize + headerSize ||
-        std::int64_t(pixelOffset) + stride * height > std::int64_t(bytes.size()))
+    // What the system reads between the header and the pixels: the three colour masks
+    // of a 40-byte header with bit fields, then the colour table.
+    const std::uint64_t maskBytes =
+        compression == BitFields && headerSize == InfoHeaderSize ? 3 * 4 : 0;
+    if (bits <= 8 && coloursUsed > (std::uint64_t(1) << bits))
+        return Refuse(problem, "bad bitmap colour count");
+    const std::uint64_t colours =
+        coloursUsed != 0 ? coloursUsed : (bits <= 8 ? std::uint64_t(1) << bits : 0);
+    const std::uint64_t colourBytes = colours * (headerSize == CoreHeaderSize ? 3 : 4);
+    if (FileHeaderSize + headerSize + maskBytes + colourBytes > pixelOffset)
+        return Refuse(problem, "bitmap colour table is cut off");
+
+    const std::uint64_t stride = ((std::uint64_t(width) * bits + 31) / 32) * 4;
+    if (pixelOffset + stride * std::uint64_t(height) > fileSize)
         return Refuse(problem, "bitmap pixel data is cut off");
 
     return BitmapPicture{int(width), int(height), bits, bytes};

@@ -1,6 +1,7 @@
 #include "installer/setup/language.h"
 
 #include "installer/common/ini.h"
+#include "installer/common/path_variables.h"
 #include "installer/common/text_rules.h"
 #include "installer/setup/script.h"
 #include "installer/setup/texts.h"
@@ -30,7 +31,7 @@ int LoadLanguage(std::string_view fileText) {
     return 1;
 }
 
-void ApplyProgramValues() {
+int ApplyProgramValues() {
     const auto& script = ScriptSettingsRecord();
     const std::array<std::pair<std::string_view, const std::string*>, 5> placeholders = {{
         {"$APPNAME$", &script.programName},
@@ -39,14 +40,20 @@ void ApplyProgramValues() {
         {"$SUPPORTEMAIL$", &script.supportEmail},
         {"$COMPANYNAME$", &script.companyName},
     }};
+    // A value may hold the next placeholders, so each replacement can multiply a text.
     std::vector<std::string> texts;
     for (int n = 1; n <= InstallerTextCount(); ++n) {
         std::string text = InstallerText(n);
-        for (const auto& [placeholder, value] : placeholders)
-            text = ReplaceNoCase(text, placeholder, *value);
+        for (const auto& [placeholder, value] : placeholders) {
+            if (FindNoCase(text, placeholder) == std::string::npos) continue;
+            auto replaced = ReplaceNoCaseWithin(text, placeholder, *value, kLongestExpandedText);
+            if (!replaced) return 0;
+            text = std::move(*replaced);
+        }
         texts.push_back(std::move(text));
     }
     SetLanguageTexts(std::move(texts), UninstallerTexts());
+    return 1;
 }
 
 } // namespace installer

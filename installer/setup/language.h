@@ -25,6 +25,9 @@ int LoadLanguage(std::string_view fileText);
 
 // Replaces $APPNAME$, $APPVERSION$, $APPWEBSITE$, $SUPPORTEMAIL$ and $COMPANYNAME$,
 // in that order and in any letter case, by the script's values in every installer text.
-void ApplyProgramValues();
+// Returns 0, with the texts unchanged, when a text would grow past
+// kLongestExpandedText: damaged script data, which ends the installer with installer
+// texts 1 and 2 as a script that cannot be parsed does. Otherwise 1.
+int ApplyProgramValues();
 
 } // namespace installer

@@ -5,6 +5,8 @@
 #include "installer/common/path_variables.h"
 #include "installer/setup/script_keys.h"
 
+#include <utility>
+
 namespace installer {
 namespace {
 
@@ -19,15 +21,19 @@ std::string Field(std::string_view value, char separator, int n) {
     return std::string(value.substr(start, value.find(separator, start) - start));
 }
 
-void ReadKey(const ScriptKey& key, ScriptSettings& settings) {
+// False when an expanded value grows past the longest text: damaged script data.
+bool ReadKey(const ScriptKey& key, ScriptSettings& settings) {
     const std::string text = IniRead(key.section, key.key);
     switch (key.kind) {
     case ScriptKey::Kind::Text:
         settings.*std::get<std::string ScriptSettings::*>(key.field) = text;
         break;
-    case ScriptKey::Kind::Expanded:
-        settings.*std::get<std::string ScriptSettings::*>(key.field) = ExpandPathVariables(text);
+    case ScriptKey::Kind::Expanded: {
+        auto expanded = TryExpandPathVariables(text);
+        if (!expanded) return false;
+        settings.*std::get<std::string ScriptSettings::*>(key.field) = std::move(*expanded);
         break;
+    }
     case ScriptKey::Kind::Flag:
         settings.*std::get<bool ScriptSettings::*>(key.field) = ReadNumber(text) == 1;
         break;
@@ -35,6 +41,12 @@ void ReadKey(const ScriptKey& key, ScriptSettings& settings) {
         settings.*std::get<std::int32_t ScriptSettings::*>(key.field) = ReadNumber(text);
         break;
     }
+    return true;
+}
+
+int Refuse() {
+    IniClear();
+    return 0;
 }
 
 std::vector<ScriptTask> ReadTasks(std::string_view section) {
@@ -66,10 +78,7 @@ ScriptLists& ScriptListsRecord() {
 }
 
 int ReadScript(std::string_view scriptText) {
-    if (IniParse(scriptText) == 0) {
-        IniClear();
-        return 0;
-    }
+    if (IniParse(scriptText) == 0) return Refuse();
 
     // Plain keys first: the expanded ones may name the product through its variables.
     ScriptSettings settings;
@@ -77,13 +86,15 @@ int ReadScript(std::string_view scriptText) {
         if (key.kind != ScriptKey::Kind::Expanded) ReadKey(key, settings);
     SetProductValues(settings);
     for (const ScriptKey& key : ScriptKeys())
-        if (key.kind == ScriptKey::Kind::Expanded) ReadKey(key, settings);
+        if (key.kind == ScriptKey::Kind::Expanded && !ReadKey(key, settings)) return Refuse();
 
     ScriptLists lists;
-    for (const auto& [key, value] : IniSection("CloseExistingPrograms"))
-        lists.programsToClose.push_back({ExpandPathVariables(Field(value, kFieldSeparator, 0)),
-                                         ReadNumber(Field(value, kFieldSeparator, 1)),
-                                         ReadNumber(key)});
+    for (const auto& [key, value] : IniSection("CloseExistingPrograms")) {
+        auto title = TryExpandPathVariables(Field(value, kFieldSeparator, 0));
+        if (!title) return Refuse();
+        lists.programsToClose.push_back(
+            {std::move(*title), ReadNumber(Field(value, kFieldSeparator, 1)), ReadNumber(key)});
+    }
     lists.installerTasks = ReadTasks("InstallerTasks");
     for (const auto& pair : IniSection("SkipOverwrite"))
         if (!pair.value.empty()) lists.filesNotToOverwrite.push_back(pair.value);

@@ -97,7 +97,8 @@ ScriptLists& ScriptListsRecord();
 
 // Parses the script into the INI entry list (after whatever is already there),
 // fills the record and the lists, sets the product values of the path variables
-// and clears the INI entry list. Returns 0 when the text gives no entry at all,
+// and clears the INI entry list. Returns 0 when the text gives no entry at all, or
+// when an expanded value would grow past kLongestExpandedText (damaged script data),
 // which ends the installer with installer texts 1 and 2; otherwise 1.
 int ReadScript(std::string_view scriptText);
 

@@ -35,12 +35,17 @@ bool CheckMembers(const std::string& path, std::vector<MemberCheck>& members) {
     std::vector<char> chunk(1 << 16);
     for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK;
          status = unzGoToNextFile(zip.get())) {
+        // The name is read with the length the archive states (up to 65,535 bytes);
+        // minizip does not terminate a name that fills the buffer.
         unz_file_info64 info{};
-        char name[1024] = {};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
-            UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return false;
-        MemberCheck check{name, info.uncompressed_size, info.compressed_size, false};
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name.data(), uLong(name.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            return false;
+        MemberCheck check{Windows1252ToUtf8(name), info.uncompressed_size, info.compressed_size,
+                          false};
         if (unzOpenCurrentFile(zip.get()) == UNZ_OK) {
             uLong crc = crc32(0L, Z_NULL, 0);
             std::uint64_t total = 0;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace mksetup {
 
@@ -124,6 +125,52 @@ void CheckSkipLists(const std::string& script, const std::vector<PayloadFile>& p
     installer::IniClear();
 }
 
+// A path below a folder as the runtime will name it: "/"-separated, in Windows-1252
+// (the runtime creates files with the 8-bit file API). Nothing, with the reason
+// in problem, when Windows could not create it under that name.
+std::optional<std::string> InstallableName(const fs::path& relative, std::string& problem) {
+    const std::u8string utf8 = relative.generic_u8string();
+    std::string name;
+    if (!ToWindows1252(std::string(utf8.begin(), utf8.end()), name, &problem)) {
+        problem = "the character \"" + problem + "\" in its name has no Windows-1252 form";
+        return std::nullopt;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string element = name.substr(start, end - start);
+        for (const char c : element) {
+            if (std::uint8_t(c) < 0x20 ||
+                std::string_view("<>:\"|?*\\").find(c) != std::string_view::npos) {
+                problem = std::uint8_t(c) < 0x20
+                              ? "a control character in its name cannot be installed"
+                              : std::string("the character \"") + c +
+                                    "\" in its name cannot be installed (Windows refuses "
+                                    "< > : \" | ? * \\ in file names)";
+                return std::nullopt;
+            }
+        }
+        if (!element.empty() && (element.back() == '.' || element.back() == ' ')) {
+            problem = "\"" + Windows1252ToUtf8(element) +
+                      "\" ends in a dot or a space, which Windows drops from file names";
+            return std::nullopt;
+        }
+        if (installer::IsReservedDeviceName(element)) {
+            problem = "\"" + Windows1252ToUtf8(element) +
+                      "\" is a device name on Windows (CON, PRN, AUX, NUL, COM1-9, LPT1-9) and "
+                      "cannot be a file";
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    if (!installer::ArchiveMemberNameIsSafe(name)) {
+        problem = "unusable file name";
+        return std::nullopt;
+    }
+    return name;
+}
+
 std::vector<fs::path> SortedFiles(const fs::path& folder, bool recursive, Findings& findings) {
     std::vector<fs::path> files;
     std::error_code error;
@@ -153,7 +200,11 @@ void ReadPayload(const fs::path& folder, const ReadOptions& options, Project& pr
                  Findings& findings) {
     for (const fs::path& file : SortedFiles(folder, true, findings)) {
         PayloadFile entry;
-        entry.name = fs::relative(file, folder).generic_string();
+        std::string problem;
+        if (auto name = InstallableName(fs::relative(file, folder), problem))
+            entry.name = std::move(*name);
+        else
+            findings.Error(file.string(), problem);
         entry.source = file;
         std::error_code error;
         entry.size = fs::file_size(file, error);
@@ -161,9 +212,6 @@ void ReadPayload(const fs::path& folder, const ReadOptions& options, Project& pr
             findings.Error(file.string(), "cannot be read: " + error.message());
             continue;
         }
-        if (!installer::ArchiveMemberNameIsSafe(entry.name) ||
-            entry.name.find('\\') != std::string::npos)
-            findings.Error(file.string(), "a file name with \":\" or \"\\\" cannot be installed");
         if (entry.size >= 0xFFFFFFFFu)
             findings.Error(file.string(), "files of 4 GiB or more cannot be carried");
         entry.dosDateTime = options.dosDateTime.value_or(DosDateTimeOf(file));
@@ -254,11 +302,11 @@ Project ReadProject(const fs::path& folder, const ReadOptions& options, Findings
         findings.Error((folder / "Languages").string(),
                        "holds no language file; the installer needs one");
     for (const fs::path& path : languages) {
-        const std::string name = path.filename().string();
-        if (!installer::ArchiveMemberNameIsSafe(name))
-            findings.Error(path.string(), "unusable file name");
+        std::string problem;
+        const std::string name = InstallableName(path.filename(), problem).value_or("");
+        if (name.empty()) findings.Error(path.string(), problem);
         if (auto text = ReadText(path, findings)) {
-            CheckLanguage("Languages/" + name, *text, findings);
+            CheckLanguage("Languages/" + Windows1252ToUtf8(name), *text, findings);
             project.data.push_back({"Languages/" + name, *text});
         }
     }

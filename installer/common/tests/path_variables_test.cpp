@@ -192,5 +192,38 @@ TEST(PathVariables, UsesTheInstalledSystemAndProgramValues) {
     PathProgramValues() = {};
 }
 
+// Each program value holds a dozen copies of the next variable: without a bound the
+// five values multiply one title into megabytes.
+ProgramValues ChainedValues(int copies) {
+    const auto repeat = [&](const char* variable) {
+        std::string text;
+        for (int i = 0; i < copies; ++i)
+            text += variable;
+        return text;
+    };
+    ProgramValues values;
+    values.programName = repeat("<programversion>");
+    values.programVersion = repeat("<companyname>");
+    values.companyName = repeat("<programwebsite>");
+    values.programWebsite = repeat("<supportemail>");
+    values.supportEmail = "Acme Software";
+    return values;
+}
+
+TEST(PathVariables, ChainedValuesAreBoundedNotMultipliedWithoutEnd) {
+    auto system = FakePathSystem::WindowsXP();
+    // Three copies: 3^4 x 13 bytes, well inside the bound, expand in full.
+    const auto small = TryExpandPathVariables("<programname>", system, ChainedValues(3));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), 81u * 13u);
+    // Twelve copies would give 20736 x 13 bytes: refused.
+    EXPECT_FALSE(TryExpandPathVariables("<programname>", system, ChainedValues(12)));
+    EXPECT_FALSE(TryExpandPathVariables("Title <programname>", system, ChainedValues(40)));
+    // A text that does not grow may be long; the callers that cannot refuse keep the text.
+    const std::string longText(kLongestExpandedText * 2, 'x');
+    EXPECT_EQ(TryExpandPathVariables(longText, system, Demo()), longText);
+    EXPECT_EQ(ExpandPathVariables("<programname>!", system, ChainedValues(12)), "<programname>!");
+}
+
 } // namespace
 } // namespace installer

@@ -56,5 +56,13 @@ TEST(TextRules, FindNoCase) {
     EXPECT_EQ(FindNoCase("abcabc", "ABC", 1), 3u);
 }
 
+TEST(TextRules, ReplaceNoCaseWithinStopsAtTheLimit) {
+    EXPECT_EQ(ReplaceNoCaseWithin("a<X>b<x>", "<x>", "12", 6),
+              std::optional<std::string>("a12b12"));
+    EXPECT_FALSE(ReplaceNoCaseWithin("a<X>b<x>", "<x>", "123", 6));
+    EXPECT_FALSE(ReplaceNoCaseWithin("abcdefgh", "<x>", "", 6)) << "the unchanged tail counts too";
+    EXPECT_FALSE(ReplaceNoCaseWithin("<x>", "<x>", std::string(1000, 'v'), 999));
+}
+
 } // namespace
 } // namespace installer

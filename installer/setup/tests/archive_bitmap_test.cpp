@@ -20,6 +20,29 @@ TEST(DecodeBitmapFileTest, AcceptsWholeBitmapsAndRefusesBrokenOnes) {
     std::string compressed = good;
     compressed[30] = 1;
 
+    const auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
+    };
+    // 26 bytes: 14 + 0xFFFFFFF2 is 0 in 32-bit arithmetic.
+    std::string headerWraps = good.substr(0, 26);
+    put32(headerWraps, 14, 0xFFFFFFF2u);
+    // An 8-bit picture whose pixels start right after the header: no room for colours.
+    std::string noColourTable = MakeBitmapFile(16, 4, 8);
+    put32(noColourTable, 10, 54);
+    noColourTable.resize(54 + 16 * 4);
+    std::string shortColourTable = MakeBitmapFile(16, 4, 8);
+    put32(shortColourTable, 10, 54 + 255 * 4);
+    std::string tooManyColours = MakeBitmapFile(16, 4, 8);
+    put32(tooManyColours, 46, 257);
+    // 32 bits with bit fields: a 40-byte header is followed by three masks.
+    std::string noMasks = MakeBitmapFile(4, 4, 32);
+    put32(noMasks, 30, 3);
+    std::string withMasks = noMasks.substr(0, 54) + std::string(12, '\xFF') + noMasks.substr(54);
+    put32(withMasks, 10, 54 + 12);
+    std::string offsetPastEnd = good;
+    put32(offsetPastEnd, 10, 0xFFFFFFF0u);
+
     struct Case {
         const char* what;
         std::string bytes;
@@ -34,6 +57,13 @@ TEST(DecodeBitmapFileTest, AcceptsWholeBitmapsAndRefusesBrokenOnes) {
         {"header only", good.substr(0, 30), false},
         {"two planes", wrongPlanes, false},
         {"run-length", compressed, false},
+        {"header size that wraps in 32 bits", headerWraps, false},
+        {"colour table missing", noColourTable, false},
+        {"colour table cut short", shortColourTable, false},
+        {"more colours than the depth allows", tooManyColours, false},
+        {"bit fields without masks", noMasks, false},
+        {"bit fields with masks", withMasks, true},
+        {"pixel offset past the end", offsetPastEnd, false},
     };
     for (const Case& c : cases) {
         std::string problem;

@@ -81,6 +81,7 @@ ScratchFolder::~ScratchFolder() {
 std::string MakeBitmapFile(int width, int height, int bitsPerPixel) {
     const int stride = ((width * bitsPerPixel + 31) / 32) * 4;
     const std::uint32_t pixelBytes = std::uint32_t(stride * height);
+    const std::uint32_t paletteBytes = bitsPerPixel <= 8 ? 4u << bitsPerPixel : 0;
     std::string file;
     auto put16 = [&](std::uint32_t v) {
         file += char(v & 0xFF);
@@ -91,9 +92,9 @@ std::string MakeBitmapFile(int width, int height, int bitsPerPixel) {
         put16(v >> 16);
     };
     file += "BM";
-    put32(54 + pixelBytes);
+    put32(54 + paletteBytes + pixelBytes);
     put32(0);
-    put32(54);
+    put32(54 + paletteBytes);
     put32(40);
     put32(std::uint32_t(width));
     put32(std::uint32_t(height));
@@ -105,6 +106,8 @@ std::string MakeBitmapFile(int width, int height, int bitsPerPixel) {
     put32(2835);
     put32(0);
     put32(0);
+    for (std::uint32_t i = 0; i < paletteBytes / 4; ++i)
+        put32(i * 0x010101u & 0xFFFFFFu);
     file.append(pixelBytes, char(0x80));
     return file;
 }

@@ -59,7 +59,8 @@ private:
     std::filesystem::path path_;
 };
 
-// A 24-bit bottom-up bitmap file of the given size, filled with one colour.
+// A bottom-up bitmap file of the given size (a grey colour table up to 8 bits), filled
+// with one byte value.
 std::string MakeBitmapFile(int width, int height, int bitsPerPixel = 24);
 
 } // namespace installer::testing

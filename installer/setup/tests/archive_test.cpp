@@ -217,12 +217,76 @@ TEST_F(ArchiveTest, NamesThatLeaveTheDestinationAreRefused) {
     EXPECT_TRUE(fs::is_empty(scratch / "dest"));
 }
 
+TEST_F(ArchiveTest, NameWithAZeroByteIsRefusedBeforeTouchingAnything) {
+    // minizip writes names as C strings: the zero byte is patched in afterwards, in the
+    // local and the central header alike.
+    WriteInstallerFixture(exe(), Stub, {{"..#x.txt", "bad"}, {"docs/lpt1.txt", "printer"}});
+    std::string bytes = ReadFileBytes(exe());
+    for (std::size_t at; (at = bytes.find("..#x.txt")) != std::string::npos;)
+        bytes[at + 2] = '\0';
+    testing::WriteFileBytes(exe(), bytes);
+    ASSERT_EQ(ArchiveOpen(exe().string()), 1);
+    ASSERT_EQ(ArchiveFirst(), 1);
+    ArchiveMemberInformation info;
+    ASSERT_EQ(ArchiveMemberInfo(info), 1);
+    ASSERT_EQ(info.name, std::string("..\0x.txt", 8));
+
+    // Cut at the zero byte the target would be the destination's parent, whose
+    // attributes extraction must not clear.
+    const fs::path parent = scratch / "parent";
+    fs::create_directories(parent / "dest");
+    fs::permissions(parent, fs::perms::owner_write, fs::perm_options::remove);
+    const auto before = fs::status(parent).permissions();
+    EXPECT_EQ(ArchiveExtractMember(InstallerPath(parent / "dest"), 1), ArchiveCannotCreate);
+    EXPECT_EQ(ArchiveExtractMember(InstallerPath(parent / "dest"), 0), ArchiveCannotCreate);
+    EXPECT_EQ(fs::status(parent).permissions(), before);
+
+    // A device name is refused too rather than written to the device.
+    ASSERT_EQ(ArchiveNext(), 0);
+    EXPECT_EQ(ArchiveExtractMember(InstallerPath(parent / "dest"), 1), ArchiveCannotCreate);
+    EXPECT_TRUE(fs::is_empty(parent / "dest"));
+}
+
 TEST(ArchiveMemberName, SafetyTable) {
-    const std::pair<const char*, bool> cases[] = {
-        {"file.txt", true}, {"a\\b\\c.txt", true}, {"a/b/c.txt", true}, {"..file", true},
-        {"file..", true},   {"a\\...\\b", true},   {"folder\\", true},  {"", false},
-        {"..", false},      {"..\\x", false},      {"a/../x", false},   {"a\\..", false},
-        {"\\x", false},     {"/x", false},         {"C:\\x", false},    {"a:b", false},
+    const std::pair<std::string, bool> cases[] = {
+        {"file.txt", true},
+        {"a\\b\\c.txt", true},
+        {"a/b/c.txt", true},
+        {"..file", true},
+        {"file..", true},
+        {"a\\...\\b", true},
+        {"folder\\", true},
+        {"", false},
+        {"..", false},
+        {"..\\x", false},
+        {"a/../x", false},
+        {"a\\..", false},
+        {"\\x", false},
+        {"/x", false},
+        {"C:\\x", false},
+        {"a:b", false},
+        // bytes the file API would cut at or cannot take
+        {std::string("..\0x", 4), false},
+        {std::string("a\0b.txt", 7), false},
+        {"tab\there.txt", false},
+        {"line\nbreak", false},
+        {"\x1F.txt", false},
+        {"caf\xE9.txt", true},
+        // devices, in any letter case, with or without extension, in any element
+        {"CON", false},
+        {"con.txt", false},
+        {"docs\\lpt1.txt", false},
+        {"Aux\\file.txt", false},
+        {"nul.tar.gz", false},
+        {"PRN ", false},
+        {"com9", false},
+        {"LPT\xB9.txt", false},
+        {"conin$", false},
+        {"COM0.txt", true},
+        {"console.txt", true},
+        {"lpt10.txt", true},
+        {"nully", true},
+        {"my.con", true},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(ArchiveMemberNameIsSafe(name), safe) << name;

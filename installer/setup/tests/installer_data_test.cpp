@@ -157,6 +157,44 @@ TEST_F(LoadInstallerDataTest, NeededSpaceAbove4GiBIsComparedAs64Bit) {
               2 * std::int64_t(0xF0000000u) + std::int64_t(Script.size() + English.size()));
 }
 
+TEST_F(LoadInstallerDataTest, HugeStatedSizeIsRefusedBeforeAnythingIsAllocated) {
+    // 4 MiB that deflate cannot shrink makes a stated 3.75 GiB plausible by the ratio
+    // test; a 32-bit string cannot even be asked for that much.
+    std::string noise(std::size_t(4) << 20, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    testing::WriteInstallerFixture(
+        exe(), Stub, {Data("/Config/Script.kvs", noise), Data("/Languages/E.lng", English)});
+    std::string bytes = testing::ReadFileBytes(exe());
+    // The end record gives where the central directory starts.
+    const std::size_t end = bytes.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    std::size_t central = 0;
+    for (int i = 3; i >= 0; --i)
+        central = central << 8 | std::uint8_t(bytes[end + 16 + std::size_t(i)]);
+    ASSERT_EQ(bytes.compare(central, 4, "PK\x01\x02"), 0);
+    for (int i = 0; i < 4; ++i) // the unpacked size of the first member
+        bytes[central + 24 + std::size_t(i)] = char((0xF0000000u >> (8 * i)) & 0xFF);
+    testing::WriteFileBytes(exe(), bytes);
+
+    EXPECT_EQ(LoadInstallerData(exe().string(), [] { return Plenty; }),
+              InstallerDataResult::Corrupted);
+    EXPECT_FALSE(ArchiveIsOpen());
+}
+
+TEST(InstallerDataSizes, DataMembersFitOneAllocationOfA32BitProcess) {
+    // The bound is checked in 64 bits and stays below what a 32-bit string can hold.
+    constexpr std::uint64_t largest32BitString = (std::uint64_t(1) << 31) - 1;
+    static_assert(kLargestDataMember < largest32BitString / 2);
+    EXPECT_TRUE(DataMemberSizeIsReadable(kLargestDataMember));
+    EXPECT_FALSE(DataMemberSizeIsReadable(kLargestDataMember + 1));
+    EXPECT_FALSE(DataMemberSizeIsReadable(0x80000000u));
+    EXPECT_FALSE(DataMemberSizeIsReadable(0xFFFFFFFFu));
+}
+
 TEST(InstallerDataFolderName, RecognisedByItsThreeTests) {
     const std::pair<const char*, bool> cases[] = {
         {"_$_INSTALLER_Data_0000001_$_", true},

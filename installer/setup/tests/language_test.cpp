@@ -110,5 +110,29 @@ TEST_F(Language, ProgramValuesReplaceThePlaceholders) {
     EXPECT_THAT(UninstallerTexts(), ElementsAre("$APPNAME$"));
 }
 
+TEST_F(Language, ProgramValuesThatMultiplyATextPastTheBoundAreRefused) {
+    ASSERT_EQ(LoadLanguage("[LanguageDataInstaller]\r\nl1=$APPNAME$ Setup\r\nl2=plain\r\n"), 1);
+    const auto repeat = [](const char* placeholder, int copies) {
+        std::string text;
+        for (int i = 0; i < copies; ++i)
+            text += placeholder;
+        return text;
+    };
+    auto& script = ScriptSettingsRecord();
+    script.programName = repeat("$APPVERSION$", 12);
+    script.programVersion = repeat("$APPWEBSITE$", 12);
+    script.programWebsite = repeat("$SUPPORTEMAIL$", 12);
+    script.supportEmail = repeat("$COMPANYNAME$", 12);
+    script.companyName = "Acme";
+    EXPECT_EQ(ApplyProgramValues(), 0);
+    EXPECT_EQ(InstallerText(1), "$APPNAME$ Setup") << "the texts are left as they were";
+    EXPECT_EQ(InstallerText(2), "plain");
+
+    script.programName = repeat("$APPVERSION$", 2);
+    script.programVersion = "1.0";
+    EXPECT_EQ(ApplyProgramValues(), 1);
+    EXPECT_EQ(InstallerText(1), "1.01.0 Setup");
+}
+
 } // namespace
 } // namespace installer

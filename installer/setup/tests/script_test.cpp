@@ -200,5 +200,37 @@ TEST_F(Script, ExpandedKeysAreExpandedOnceOnRead) {
     EXPECT_THAT(system_.createdFolders, IsEmpty()); // plain keys create nothing
 }
 
+TEST_F(Script, ChainedProductValuesPastTheBoundAreAParseError) {
+    const auto repeat = [](const char* variable, int copies) {
+        std::string text;
+        for (int i = 0; i < copies; ++i)
+            text += variable;
+        return text;
+    };
+    const auto script = [&](int copies) {
+        return "[GeneralInformation]\r\nProgramName=" + repeat("<programversion>", copies) +
+               "\r\nProgramVersion=" + repeat("<companyname>", copies) +
+               "\r\nCompanyName=" + repeat("<programwebsite>", copies) +
+               "\r\nProgramWebsite=" + repeat("<supportemail>", copies) +
+               "\r\nSupportEmail=Acme\r\nInstallerWindowTitle=<programname>\r\n";
+    };
+    // A dozen copies per value: about 1.8 KB of script, 20736 copies of "Acme" in the title.
+    ScriptSettingsRecord().programName = "before";
+    EXPECT_EQ(ReadScript(script(12)), 0);
+    EXPECT_EQ(ScriptSettingsRecord().programName, "before");
+    EXPECT_THAT(IniSection("GeneralInformation"), IsEmpty()) << "the entry list is cleared";
+
+    const std::string closing = "[CloseExistingPrograms]\r\n1=<programname>\x01"
+                                "0\r\n[GeneralInformation]\r\nProgramName=" +
+                                repeat("<companyname>", 100) +
+                                "\r\nCompanyName=" + repeat("<supportemail>", 100) +
+                                "\r\nSupportEmail=Acme\r\n";
+    EXPECT_EQ(ReadScript(closing), 0);
+
+    // Chaining within the bound still works as before.
+    ASSERT_EQ(ReadScript(script(2)), 1);
+    EXPECT_EQ(ScriptSettingsRecord().installerWindowTitle, repeat("Acme", 16));
+}
+
 } // namespace
 } // namespace installer

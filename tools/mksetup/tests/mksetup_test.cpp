@@ -332,6 +332,93 @@ TEST_F(ProjectTest, LfOnlyAndUtf8TextsAreStoredAsTheRuntimeReadsThem) {
     EXPECT_EQ(licence->bytes, "Lizenz f\xFCr alle\r\nZeile zwei\r\n");
 }
 
+TEST_F(ProjectTest, NamesWindowsCannotCreateAreRefusedNamingTheFile) {
+    WriteFileBytes(project() / "Files" / fs::path(u8"\u65E5\u672C.txt"), "no Windows-1252 form");
+    std::size_t expectedErrors = 1;
+#ifndef _WIN32
+    // Names a Linux project folder can hold and Windows cannot create.
+    const char* const bad[] = {
+        "lpt1.txt",  "CON",       "Aux.tar.gz",     "What?.txt", "a<b>.txt",
+        "pipe|.txt", "star*.txt", "quote\".txt",    "colon:x",   "trailing.",
+        "space ",    "tab\there", "nul/inside.txt", "com3 .log", "ends-with-dot./f.txt"};
+    for (const char* name : bad) {
+        fs::create_directories((project() / "Files" / name).parent_path());
+        WriteFileBytes(project() / "Files" / name, "x");
+    }
+    WriteFileBytes(project() / "Languages" / "PRN.lng",
+                   "[Information]\nName=Printer\n[LanguageDataInstaller]\nl1=x\n");
+    expectedErrors += std::size(bad) + 1;
+#endif
+    Findings findings;
+    Read(findings);
+    EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("has no Windows-1252 form")));
+#ifndef _WIN32
+    for (const char* name : bad) {
+        const std::string file = fs::path(name).begin()->string();
+        EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr(file))) << name;
+    }
+    EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("PRN.lng")));
+    EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("is a device name")));
+    EXPECT_THAT(findings.errors, ::testing::Contains(HasSubstr("ends in a dot or a space")));
+#endif
+    EXPECT_EQ(findings.errors.size(), expectedErrors);
+}
+
+// The runtime creates files with the 8-bit file API, so an accented name must reach
+// the archive in Windows-1252 like every text, and come out under Windows as written.
+TEST_F(ProjectTest, AccentedFileNameGoesFromProjectToInstalledFile) {
+    const fs::path accented = fs::path(u8"Caf\u00e9 cr\u00e8me.txt");
+    WriteFileBytes(project() / "Files" / "sub" / accented, "caf\xE9");
+    WriteFileBytes(project() / "Script.kvs",
+                   "[GeneralInformation]\nProgramName=Test\n[SkipOverwrite]\n"
+                   "1=<defaultinstallpath>\\sub\\Caf\xC3\xA9 cr\xC3\xA8me.txt\n");
+    Findings findings;
+    const Project read = Read(findings);
+    EXPECT_THAT(findings.errors, ::testing::IsEmpty());
+    EXPECT_THAT(findings.warnings, ::testing::IsEmpty()) << "the skip entry names the file";
+    const fs::path setup = scratch / "setup.exe";
+    ASSERT_TRUE(WriteSetup(read, {stub(), setup, 7}, nullptr));
+
+    ASSERT_EQ(installer::ArchiveOpen(setup.string()), 1);
+    ASSERT_EQ(installer::ArchiveFirst(), 1);
+    bool found = false;
+    do {
+        installer::ArchiveMemberInformation info;
+        ASSERT_EQ(installer::ArchiveMemberInfo(info), 1);
+        if (info.name != "sub\\Caf\xE9 cr\xE8me.txt") continue;
+        found = true;
+        EXPECT_EQ(
+            installer::ArchiveExtractMember(installer::testing::InstallerPath(scratch / "out"), 1),
+            installer::ArchiveOk);
+    } while (installer::ArchiveNext() == 0);
+    installer::ArchiveClose();
+    ASSERT_TRUE(found) << "the member name is stored in Windows-1252";
+#ifdef _WIN32
+    // Under Windows the 8-bit name is read in the system's code page.
+    EXPECT_EQ(ReadFileBytes(scratch / "out" / "sub" / accented), "caf\xE9");
+#endif
+
+    std::ostringstream report;
+    EXPECT_EQ(InspectSetup(setup.string(), report), 0) << report.str();
+    EXPECT_THAT(report.str(), HasSubstr("sub/Caf\xC3\xA9 cr\xC3\xA8me.txt  4 bytes"));
+}
+
+TEST_F(ProjectTest, InspectReadsMemberNamesOfAnyLength) {
+    // The runtime stops at the first payload member; inspect walks them all.
+    const std::string longName = std::string(1500, 'n') + ".txt";
+    const std::string folder = "_$_INSTALLER_Data_0000001_$_/";
+    installer::testing::WriteInstallerFixture(
+        scratch / "setup.exe", "MZ",
+        {{folder + "Config/Script.kvs", "[GeneralInformation]\r\nProgramName=T\r\n"},
+         {folder + "Languages/E.lng", "[Information]\r\nName=E\r\n"},
+         {"a.txt", "a"},
+         {longName, "long"}});
+    std::ostringstream report;
+    InspectSetup((scratch / "setup.exe").string(), report);
+    EXPECT_THAT(report.str(), HasSubstr(longName + "  4 bytes"));
+    EXPECT_THAT(report.str(), HasSubstr("4 members, 4 intact, 0 damaged"));
+}
+
 TEST(DosDateTime, ParsesAndRefuses) {
     EXPECT_EQ(ParseDosDateTime("1980-01-01 00:00:00"), std::optional<std::uint32_t>(0x00210000u));
     for (const char* bad :
