@@ -42,22 +42,24 @@ KindTraits TraitsOf(ControlKind kind) {
     case ControlKind::ComboBox:
         return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
     case ControlKind::UpDown:
-        return {UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
-                                   UDS_ARROWKEYS | UDS_NOTHOUSANDS};
+        return {UPDOWN_CLASSW,
+                UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS};
     case ControlKind::ProgressBar:
         return {PROGRESS_CLASSW, 0};
     case ControlKind::StatusBar:
         return {STATUSCLASSNAMEW, 0};
     case ControlKind::RichEdit:
         return {L"RichEdit20W", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP};
+    case ControlKind::TreeView:
+        return {WC_TREEVIEWW, WS_BORDER | WS_TABSTOP};
     }
     throw std::logic_error("unknown control kind");
 }
 
 void InitialiseCommonControlsOnce() {
     static const bool initialised = [] {
-        INITCOMMONCONTROLSEX controls{sizeof controls,
-                                      ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
+                                                           ICC_UPDOWN_CLASS | ICC_TREEVIEW_CLASSES};
         return ::InitCommonControlsEx(&controls) != FALSE;
     }();
     (void)initialised;
@@ -74,13 +76,12 @@ void CreateControls(HWND parent, std::span<const ControlSpec> table,
         std::wstring text = spec.text ? spec.text : L"";
         if (spec.textNumber > 0 && resources.textByNumber)
             text = resources.textByNumber(spec.textNumber);
-        HWND control = ::CreateWindowExW(
-            spec.exStyle, traits.className, text.c_str(),
-            WS_CHILD | WS_VISIBLE | traits.style | spec.style, spec.x, spec.y, spec.width,
-            spec.height, parent,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-        if (!control)
-            throw std::runtime_error("Cannot create control " + std::to_string(spec.id));
+        HWND control = ::CreateWindowExW(spec.exStyle, traits.className, text.c_str(),
+                                         WS_CHILD | WS_VISIBLE | traits.style | spec.style, spec.x,
+                                         spec.y, spec.width, spec.height, parent,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                         instance, nullptr);
+        if (!control) throw std::runtime_error("Cannot create control " + std::to_string(spec.id));
         if (!resources.fonts.empty()) {
             const auto index = static_cast<std::size_t>(spec.font);
             HFONT font = index < resources.fonts.size() ? resources.fonts[index] : nullptr;

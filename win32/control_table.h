@@ -17,17 +17,18 @@ enum class ControlKind {
     CheckBox,      // automatic check box
     RadioButton,   // automatic radio button; WS_GROUP on the first of a group
     GroupBox,
-    Label,         // static text
-    Picture,       // static bitmap (SS_BITMAP); set with STM_SETIMAGE
-    Panel,         // plain static area: add SS_ETCHEDFRAME, SS_SUNKEN, SS_WHITERECT...
-    Edit,          // single line
-    Memo,          // multi-line, read-only unless the style says otherwise
-    ListBox,       // add LBS_EXTENDEDSEL for multi-select
-    ComboBox,      // drop-down list (no typing)
-    UpDown,        // arrows attached to the control created just before it
+    Label,    // static text
+    Picture,  // static bitmap (SS_BITMAP); set with STM_SETIMAGE
+    Panel,    // plain static area: add SS_ETCHEDFRAME, SS_SUNKEN, SS_WHITERECT...
+    Edit,     // single line
+    Memo,     // multi-line, read-only unless the style says otherwise
+    ListBox,  // add LBS_EXTENDEDSEL for multi-select
+    ComboBox, // drop-down list (no typing)
+    UpDown,   // arrows attached to the control created just before it
     ProgressBar,
     StatusBar,
-    RichEdit,      // needs the rich edit library loaded by the program first
+    RichEdit, // needs the rich edit library loaded by the program first
+    TreeView, // no lines or buttons unless the style adds them
 };
 
 struct ControlSpec {
@@ -35,15 +36,15 @@ struct ControlSpec {
     int id;
     int x, y, width, height; // client pixels of the parent
     const wchar_t* text = L"";
-    int textNumber = 0;      // > 0: text taken by number from ControlResources
-    DWORD style = 0;         // added to the kind's own style
+    int textNumber = 0; // > 0: text taken by number from ControlResources
+    DWORD style = 0;    // added to the kind's own style
     DWORD exStyle = 0;
-    int font = 0;            // index into ControlResources::fonts
+    int font = 0; // index into ControlResources::fonts
 };
 
 struct ControlResources {
-    std::span<const HFONT> fonts;                      // empty: the system font
-    std::function<std::wstring(int)> textByNumber;     // for ControlSpec::textNumber
+    std::span<const HFONT> fonts;                  // empty: the system font
+    std::function<std::wstring(int)> textByNumber; // for ControlSpec::textNumber
 };
 
 // Creates every control of the table as a child of `parent`, in table order (which is

@@ -30,7 +30,9 @@ std::wstring Control::Text() const {
     return text;
 }
 
-int ListBoxControl::Count() const { return static_cast<int>(Send(LB_GETCOUNT)); }
+int ListBoxControl::Count() const {
+    return static_cast<int>(Send(LB_GETCOUNT));
+}
 
 std::wstring ListBoxControl::Item(int index) const {
     return ItemText(handle(), LB_GETTEXTLEN, LB_GETTEXT, index);
@@ -44,9 +46,13 @@ void ListBoxControl::Insert(int index, const std::wstring& text) const {
     Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void ListBoxControl::Delete(int index) const { Send(LB_DELETESTRING, static_cast<WPARAM>(index)); }
+void ListBoxControl::Delete(int index) const {
+    Send(LB_DELETESTRING, static_cast<WPARAM>(index));
+}
 
-void ListBoxControl::Clear() const { Send(LB_RESETCONTENT); }
+void ListBoxControl::Clear() const {
+    Send(LB_RESETCONTENT);
+}
 
 bool ListBoxControl::Selected(int index) const {
     if (MultiSelect(handle())) return Send(LB_GETSEL, static_cast<WPARAM>(index)) > 0;
@@ -68,8 +74,8 @@ std::vector<int> ListBoxControl::SelectedIndices() const {
     const LRESULT count = Send(LB_GETSELCOUNT);
     if (count <= 0) return {};
     std::vector<int> indices(static_cast<std::size_t>(count));
-    const LRESULT got = Send(LB_GETSELITEMS, static_cast<WPARAM>(count),
-                             reinterpret_cast<LPARAM>(indices.data()));
+    const LRESULT got =
+        Send(LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(indices.data()));
     indices.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return indices;
 }
@@ -86,15 +92,21 @@ void ListBoxControl::SetItemIndex(int index) const {
         Send(LB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
-int ListBoxControl::TopIndex() const { return static_cast<int>(Send(LB_GETTOPINDEX)); }
+int ListBoxControl::TopIndex() const {
+    return static_cast<int>(Send(LB_GETTOPINDEX));
+}
 
-void ListBoxControl::SetTopIndex(int index) const { Send(LB_SETTOPINDEX, static_cast<WPARAM>(index)); }
+void ListBoxControl::SetTopIndex(int index) const {
+    Send(LB_SETTOPINDEX, static_cast<WPARAM>(index));
+}
 
 void ListBoxControl::SetItemHeight(int pixels) const {
     Send(LB_SETITEMHEIGHT, 0, MAKELPARAM(pixels, 0));
 }
 
-int ComboBoxControl::Count() const { return static_cast<int>(Send(CB_GETCOUNT)); }
+int ComboBoxControl::Count() const {
+    return static_cast<int>(Send(CB_GETCOUNT));
+}
 
 std::wstring ComboBoxControl::Item(int index) const {
     return ItemText(handle(), CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
@@ -104,13 +116,21 @@ int ComboBoxControl::Add(const std::wstring& text) const {
     return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
-void ComboBoxControl::Clear() const { Send(CB_RESETCONTENT); }
+void ComboBoxControl::Clear() const {
+    Send(CB_RESETCONTENT);
+}
 
-int ComboBoxControl::Selection() const { return static_cast<int>(Send(CB_GETCURSEL)); }
+int ComboBoxControl::Selection() const {
+    return static_cast<int>(Send(CB_GETCURSEL));
+}
 
-void ComboBoxControl::Select(int index) const { Send(CB_SETCURSEL, static_cast<WPARAM>(index)); }
+void ComboBoxControl::Select(int index) const {
+    Send(CB_SETCURSEL, static_cast<WPARAM>(index));
+}
 
-bool CheckBoxControl::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
+bool CheckBoxControl::Checked() const {
+    return Send(BM_GETCHECK) == BST_CHECKED;
+}
 
 void CheckBoxControl::SetChecked(bool checked) const {
     Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
@@ -120,23 +140,33 @@ void EditControl::SetLimit(int characters) const {
     Send(EM_LIMITTEXT, static_cast<WPARAM>(characters));
 }
 
-void EditControl::SelectAll() const { Send(EM_SETSEL, 0, -1); }
+void EditControl::SelectAll() const {
+    Send(EM_SETSEL, 0, -1);
+}
 
 void UpDownControl::SetRange(int minimum, int maximum) const {
     Send(UDM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
 }
 
-int UpDownControl::Position() const { return static_cast<int>(Send(UDM_GETPOS32)); }
+int UpDownControl::Position() const {
+    return static_cast<int>(Send(UDM_GETPOS32));
+}
 
-void UpDownControl::SetPosition(int value) const { Send(UDM_SETPOS32, 0, value); }
+void UpDownControl::SetPosition(int value) const {
+    Send(UDM_SETPOS32, 0, value);
+}
 
 void ProgressBarControl::SetRange(int minimum, int maximum) const {
     Send(PBM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
 }
 
-void ProgressBarControl::SetPosition(int value) const { Send(PBM_SETPOS, static_cast<WPARAM>(value)); }
+void ProgressBarControl::SetPosition(int value) const {
+    Send(PBM_SETPOS, static_cast<WPARAM>(value));
+}
 
-int ProgressBarControl::Position() const { return static_cast<int>(Send(PBM_GETPOS)); }
+int ProgressBarControl::Position() const {
+    return static_cast<int>(Send(PBM_GETPOS));
+}
 
 void StatusBarControl::SetParts(const std::vector<int>& rightEdges) const {
     Send(SB_SETPARTS, rightEdges.size(), reinterpret_cast<LPARAM>(rightEdges.data()));

@@ -12,7 +12,18 @@
 
 namespace {
 
-enum ControlId { kCopy = 101, kLoud, kNames, kFilters, kTitle, kCaption, kProgress, kStatus, kCount, kCountArrows };
+enum ControlId {
+    kCopy = 101,
+    kLoud,
+    kNames,
+    kFilters,
+    kTitle,
+    kCaption,
+    kProgress,
+    kStatus,
+    kCount,
+    kCountArrows
+};
 
 constexpr std::array kTable{
     win32::ControlSpec{win32::ControlKind::Button, kCopy, 10, 10, 75, 25, L"Copy"},
@@ -30,7 +41,9 @@ constexpr std::array kTable{
 
 class TableWindow : public win32::Window {
 public:
-    TableWindow() : font_(::CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma")) {
+    TableWindow()
+        : font_(::CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                              L"Tahoma")) {
         win32::WindowClass windowClass;
         windowClass.name = L"TableWindow";
         win32::WindowPlacement placement;
@@ -59,9 +72,8 @@ protected:
         };
         if (message == WM_CREATE) {
             const HFONT fonts[] = {nullptr, font_.get()};
-            win32::ControlResources resources{fonts, [](int number) {
-                                                  return L"text " + std::to_wstring(number);
-                                              }};
+            win32::ControlResources resources{
+                fonts, [](int number) { return L"text " + std::to_wstring(number); }};
             win32::CreateControls(handle(), kTable, resources);
             return 0;
         }
@@ -112,9 +124,11 @@ TEST(ControlTable, CreatesEachControlWhereTheTableSays) {
         EXPECT_EQ(rect.bottom, e.rect.bottom);
         EXPECT_EQ(win32::Control(control).Text(), e.text);
     }
-    EXPECT_EQ(reinterpret_cast<HFONT>(::SendDlgItemMessageW(window.handle(), kTitle, WM_GETFONT, 0, 0)),
-              window.boldFont());
-    EXPECT_TRUE(::GetWindowLongW(::GetDlgItem(window.handle(), kNames), GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_EQ(
+        reinterpret_cast<HFONT>(::SendDlgItemMessageW(window.handle(), kTitle, WM_GETFONT, 0, 0)),
+        window.boldFont());
+    EXPECT_TRUE(::GetWindowLongW(::GetDlgItem(window.handle(), kNames), GWL_STYLE) &
+                LBS_EXTENDEDSEL);
     // The arrows attach to the edit before them and drive its number.
     win32::UpDownControl arrows(window.handle(), kCountArrows);
     arrows.SetRange(1, 8);

@@ -15,7 +15,8 @@ namespace {
 // A worker thread whose end the window's thread can wait for while pumping.
 class Worker {
 public:
-    template <typename Body> explicit Worker(Body body) : done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    template <typename Body>
+    explicit Worker(Body body) : done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         thread_ = std::thread([this, body] {
             body();
             ::SetEvent(done_.get());
