@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace installer {
 
@@ -28,8 +28,8 @@ std::string WithoutQuotes(std::string text) {
 }
 
 std::string RegisteredBrowser() {
-    const std::string command = RegistryReadText(
-        HKEY_LOCAL_MACHINE, "Software\\Classes\\http\\shell\\open\\command\\", "");
+    const std::string command =
+        RegistryReadText(HKEY_LOCAL_MACHINE, "Software\\Classes\\http\\shell\\open\\command\\", "");
     std::string browser;
     if (command.find('~') != std::string::npos) {
         browser = command.substr(0, command.find(' '));
@@ -46,8 +46,9 @@ std::string InternetExplorer() {
     const int code = SystemVersionCode();
     if (code == version_code::WindowsNT4 || code == version_code::Windows98 ||
         code == version_code::WindowsMe) {
-        folder = RegistryReadText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\",
-                                  "ProgramFilesDir");
+        folder =
+            RegistryReadText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\",
+                             "ProgramFilesDir");
     } else {
         char path[MAX_PATH] = {};
         if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path)))

@@ -45,8 +45,7 @@ HBITMAP CopyBitmap(HDC screen, HBITMAP source, int width, int height) {
 class BackgroundWindow : public win32::Window {
 public:
     bool Open(int width, int height, HBITMAP picture) {
-        const std::wstring title =
-            win32::WideFromAnsi(ScriptSettingsRecord().installerWindowTitle);
+        const std::wstring title = win32::WideFromAnsi(ScriptSettingsRecord().installerWindowTitle);
         win32::WindowPlacement placement;
         placement.caption = title.c_str();
         placement.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -58,9 +57,8 @@ public:
             Create(::GetModuleHandleW(nullptr),
                    {L"SetupBackground", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
                    placement);
-            const win32::ControlSpec picturePanel{win32::ControlKind::Picture,
-                                                  control_id::kBackgroundPicture, 0, 0, width,
-                                                  height};
+            const win32::ControlSpec picturePanel{
+                win32::ControlKind::Picture, control_id::kBackgroundPicture, 0, 0, width, height};
             win32::CreateControls(handle(), std::span(&picturePanel, 1));
         } catch (const std::exception&) {
             return false;
@@ -165,7 +163,8 @@ HBITMAP MakeGradient(int width, int height, COLORREF first, COLORREF second,
                               static_cast<float>(GetGValue(second)),
                               static_cast<float>(GetBValue(second))};
     float steps[3];
-    for (int c = 0; c < 3; ++c) steps[c] = (firsts[c] - seconds[c]) / static_cast<float>(lines);
+    for (int c = 0; c < 3; ++c)
+        steps[c] = (firsts[c] - seconds[c]) / static_cast<float>(lines);
     for (int i = 0; i < lines; ++i) {
         int value[3];
         for (int c = 0; c < 3; ++c)

@@ -30,8 +30,13 @@ void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF fill, CO
 
 // A folder seen from the front, its tab at the top left; (x, y) is the top left.
 void DrawFolder(HDC dc, int x, int y) {
-    FillPolygon(dc, {{x + 1, y + 4}, {x + 10, y + 4}, {x + 13, y + 7}, {x + 28, y + 7},
-                     {x + 28, y + 24}, {x + 1, y + 24}},
+    FillPolygon(dc,
+                {{x + 1, y + 4},
+                 {x + 10, y + 4},
+                 {x + 13, y + 7},
+                 {x + 28, y + 7},
+                 {x + 28, y + 24},
+                 {x + 1, y + 24}},
                 kFolderBack, kOutline);
     FillPolygon(dc, {{x + 1, y + 11}, {x + 29, y + 11}, {x + 27, y + 25}, {x + 1, y + 25}},
                 kFolderFront, kOutline);
@@ -40,8 +45,14 @@ void DrawFolder(HDC dc, int x, int y) {
 // A green arrow pointing down, centred on cx, from top to the tip at bottom.
 void DrawDownArrow(HDC dc, int cx, int top, int bottom) {
     const int head = top + (bottom - top) / 2;
-    FillPolygon(dc, {{cx - 3, top}, {cx + 3, top}, {cx + 3, head}, {cx + 7, head}, {cx, bottom},
-                     {cx - 7, head}, {cx - 3, head}},
+    FillPolygon(dc,
+                {{cx - 3, top},
+                 {cx + 3, top},
+                 {cx + 3, head},
+                 {cx + 7, head},
+                 {cx, bottom},
+                 {cx - 7, head},
+                 {cx - 3, head}},
                 kArrowFill, kArrowEdge);
 }
 
@@ -50,8 +61,7 @@ void DrawProgramWindow(HDC dc, int left, int top, int right, int bottom) {
     FillBox(dc, left, top, right, bottom, RGB(255, 255, 255), RGB(30, 50, 110));
     FillBox(dc, left, top, right, top + 4, RGB(50, 90, 190), RGB(30, 50, 110));
     FillBox(dc, left + 2, top + 6, right - 6, top + 8, RGB(190, 200, 220), RGB(190, 200, 220));
-    FillBox(dc, left + 2, top + 10, right - 3, top + 12, RGB(190, 200, 220),
-            RGB(190, 200, 220));
+    FillBox(dc, left + 2, top + 10, right - 3, top + 12, RGB(190, 200, 220), RGB(190, 200, 220));
 }
 
 // An open cardboard box, its flaps folded outwards.

@@ -54,8 +54,7 @@ std::vector<FoundProgram> ScanPrograms(HWND skip) {
 
 const std::array<win32::ControlSpec, 4> kControls{{
     {ControlKind::Label, kCloseProgramsText, 5, 5, 380, 40, L"", 68},
-    {ControlKind::TreeView, kCloseProgramsList, 5, 50, 380, 110, L"", 0, TVS_SHOWSELALWAYS, 0,
-     0},
+    {ControlKind::TreeView, kCloseProgramsList, 5, 50, 380, 110, L"", 0, TVS_SHOWSELALWAYS, 0, 0},
     {ControlKind::Button, kCloseProgramsCancel, 160, 165, 110, 25, L"", 69},
     {ControlKind::DefaultButton, kCloseProgramsContinue, 275, 165, 110, 25, L"", 70},
 }};
@@ -172,10 +171,10 @@ HWND FindWindowByTitle(const std::string& title, int matchMode) {
         [](HWND window, LPARAM parameter) -> BOOL {
             auto& search = *reinterpret_cast<Search*>(parameter);
             const std::string current = LowerTrimmed(WindowTitle(window));
-            const bool matches = search.mode == 0   ? current == search.wanted
-                                 : search.mode == 1 ? current.find(search.wanted) !=
-                                                          std::string::npos
-                                                    : false;
+            const bool matches = search.mode == 0 ? current == search.wanted
+                                 : search.mode == 1
+                                     ? current.find(search.wanted) != std::string::npos
+                                     : false;
             if (!matches) return TRUE;
             search.found = window;
             return FALSE;

@@ -8,7 +8,8 @@ void ContainerWindow::Open(HWND parent, int id, int x, int y, int width, int hei
     static int classCount = 0;
     static HBRUSH brushes[8] = {};
     int index = 0;
-    while (index < classCount && brushes[index] != background) ++index;
+    while (index < classCount && brushes[index] != background)
+        ++index;
     if (index == classCount && classCount < 8) brushes[classCount++] = background;
     const std::wstring className = L"SetupContainer" + std::to_wstring(index);
     win32::WindowPlacement placement;

@@ -36,8 +36,8 @@ class LanguageDialog : public win32::Window {
 public:
     bool Open() {
         try {
-            Create(::GetModuleHandleW(nullptr), {L"SetupLanguageDialog", nullptr, nullptr,
-                                                 ::GetSysColorBrush(COLOR_BTNFACE)},
+            Create(::GetModuleHandleW(nullptr),
+                   {L"SetupLanguageDialog", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
                    CentredPlacement(L"Language selection", 329, 112, kDialogStyle));
             const HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
             win32::CreateControls(handle(), kControls, {std::span<const HFONT>(&font, 1), {}});
@@ -51,7 +51,8 @@ public:
 
     void Fill(const LanguageChoices& choices) {
         win32::ComboBoxControl list(handle(), kLanguageList);
-        for (const std::string& name : choices.names) list.Add(win32::WideFromAnsi(name));
+        for (const std::string& name : choices.names)
+            list.Add(win32::WideFromAnsi(name));
         list.Select(choices.preselected);
     }
 

@@ -122,10 +122,10 @@ void CheckFramework() {
             present = FrameworkPresent(index);
     }
     if (present) return;
-    ShowInstallerMessage(nullptr, InstallerText(6),
-                         ReplaceNoCase(InstallerText(messageText), "$DOTNETVERSION$",
-                                       kVersionNames[versionIndex]),
-                         MB_OK | MB_ICONWARNING);
+    ShowInstallerMessage(
+        nullptr, InstallerText(6),
+        ReplaceNoCase(InstallerText(messageText), "$DOTNETVERSION$", kVersionNames[versionIndex]),
+        MB_OK | MB_ICONWARNING);
     if (settings.dotNETVisitWebpage && !TrimSpaces(settings.dotNETWebpageAddress).empty())
         OpenWebAddress(settings.dotNETWebpageAddress);
     EndProgram();

@@ -35,8 +35,8 @@ void CreateSharedResources() {
     static constexpr FontRow kFonts[kFontCount] = {
         {12, true, true}, {7, false, true}, {8, true, false}, {8, false, true}, {24, true, false}};
     for (int i = 0; i < kFontCount; ++i)
-        resources.fonts[i] = MakeFont(kFonts[i].points, kFonts[i].bold, kFonts[i].proof,
-                                      pixelsPerInch);
+        resources.fonts[i] =
+            MakeFont(kFonts[i].points, kFonts[i].bold, kFonts[i].proof, pixelsPerInch);
     for (int i = 0; i < kBuiltinPictureCount; ++i)
         resources.pictures[i] = DrawBuiltinPicture(static_cast<BuiltinPicture>(i));
     resources.whiteBrush = ::CreateSolidBrush(RGB(255, 255, 255));

@@ -7,11 +7,11 @@
 namespace installer {
 
 enum class FontNumber : int {
-    PageTitle = 0,      // Tahoma 12 bold: welcome and finish titles
+    PageTitle = 0,        // Tahoma 12 bold: welcome and finish titles
     WelcomeCopyright = 1, // Tahoma 7
-    HeaderTitle = 2,    // Tahoma 8 bold
-    Normal = 3,         // Tahoma 8: every wizard control
-    BackgroundText = 4, // Tahoma 24 bold
+    HeaderTitle = 2,      // Tahoma 8 bold
+    Normal = 3,           // Tahoma 8: every wizard control
+    BackgroundText = 4,   // Tahoma 24 bold
 };
 inline constexpr int kFontCount = 5;
 

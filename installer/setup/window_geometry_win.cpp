@@ -4,9 +4,8 @@
 
 namespace installer {
 
-win32::WindowPlacement CentredPlacement(const wchar_t* caption, int clientWidth,
-                                        int clientHeight, DWORD style, DWORD exStyle,
-                                        HWND owner) {
+win32::WindowPlacement CentredPlacement(const wchar_t* caption, int clientWidth, int clientHeight,
+                                        DWORD style, DWORD exStyle, HWND owner) {
     RECT frame{0, 0, clientWidth, clientHeight};
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;

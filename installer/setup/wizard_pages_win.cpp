@@ -66,7 +66,8 @@ std::vector<ControlSpec> PageControls(int page, const ScriptSettings& settings) 
         rows.push_back(Row(ControlKind::Label, kWelcomeTitle, 162, 26, 322, 89, 32, kTitle));
         rows.push_back(Row(ControlKind::Label, kWelcomeText, 161, 150, 324, 60, 33));
         if (settings.showCopyrightNotice)
-            rows.push_back(Row(ControlKind::Label, kWelcomeCopyright, 161, 251, 325, 53, 0, kSmall));
+            rows.push_back(
+                Row(ControlKind::Label, kWelcomeCopyright, 161, 251, 325, 53, 0, kSmall));
         break;
     case kLicensePage:
         rows.push_back(Row(ControlKind::Label, kLicenseText, 20, 75, 450, 40, 34));
@@ -102,8 +103,8 @@ std::vector<ControlSpec> PageControls(int page, const ScriptSettings& settings) 
         break;
     case kInstallationPage:
         rows.push_back(Row(ControlKind::Label, kInstallStatus, 20, 85, 450, 15, 48));
-        rows.push_back(Row(ControlKind::ProgressBar, kInstallProgress, 20, 105, 450, 20, 0,
-                           kNormal, PBS_SMOOTH));
+        rows.push_back(Row(ControlKind::ProgressBar, kInstallProgress, 20, 105, 450, 20, 0, kNormal,
+                           PBS_SMOOTH));
         rows.push_back(Row(ControlKind::Label, kInstallDetail, 20, 135, 450, 15));
         break;
     case kFinishPage:
@@ -131,8 +132,8 @@ std::vector<ControlSpec> FrameControls(const ScriptSettings& settings, int bandW
                                        int linkWidth) {
     std::vector<ControlSpec> rows;
     if (!TrimSpaces(settings.installerBandText).empty()) {
-        rows.push_back(Row(ControlKind::Label, kBandLabel, 10, 303, bandWidth, 14, 0, kNormal,
-                           WS_DISABLED));
+        rows.push_back(
+            Row(ControlKind::Label, kBandLabel, 10, 303, bandWidth, 14, 0, kNormal, WS_DISABLED));
         rows.push_back(Line(kBandLine, bandWidth + 20, 310, 460 - bandWidth));
     } else {
         rows.push_back(Line(kBandLine, 10, 310, 470));

@@ -27,8 +27,7 @@ namespace {
 
 using namespace control_id;
 
-[[noreturn]] void EndWithText(HWND owner, int captionText, const std::string& message,
-                              UINT icon) {
+[[noreturn]] void EndWithText(HWND owner, int captionText, const std::string& message, UINT icon) {
     ShowInstallerMessage(owner, InstallerText(captionText), message, MB_OK | icon);
     EndProgram();
 }
@@ -65,8 +64,7 @@ std::string DestinationProposal(HWND owner) {
                  : std::string();
         if (TrimSpaces(path).empty()) {
             if (settings.pathNotFoundQuit)
-                EndWithText(owner, 1,
-                            InstallerText(57) + "\r\n\r\n" + settings.pathNotFoundMessage,
+                EndWithText(owner, 1, InstallerText(57) + "\r\n\r\n" + settings.pathNotFoundMessage,
                             MB_ICONERROR);
             return {};
         }

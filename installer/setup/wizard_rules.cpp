@@ -111,11 +111,11 @@ ShortcutCounts CountShortcutTasks(const std::vector<ScriptTask>& tasks, int vers
 std::string ReviewText(const ReviewInputs& inputs) {
     const std::string lineEnd = "\r\n";
     const std::string indent = "     ";
-    std::string text = InstallerText(71) + lineEnd + indent + inputs.destination + lineEnd + lineEnd;
+    std::string text =
+        InstallerText(71) + lineEnd + indent + inputs.destination + lineEnd + lineEnd;
     const bool group = inputs.createGroup && !inputs.noGroup;
     text += InstallerText(72) + lineEnd + indent +
-            (group ? std::string(TrimSpaces(inputs.group)) : InstallerText(73)) + lineEnd +
-            lineEnd;
+            (group ? std::string(TrimSpaces(inputs.group)) : InstallerText(73)) + lineEnd + lineEnd;
     const bool anyCount = inputs.counts.desktop > 0 || inputs.counts.quickLaunch > 0;
     if ((inputs.desktopChecked || inputs.quickLaunchChecked) && anyCount) {
         text += InstallerText(74) + lineEnd;

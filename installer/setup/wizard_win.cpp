@@ -1,10 +1,10 @@
 #include "installer/setup/wizard_win.h"
 
 #include "installer/common/formatting.h"
-#include "installer/common/version_code.h"
-#include "installer/setup/archive_files.h"
 #include "installer/common/text_rules.h"
+#include "installer/common/version_code.h"
 #include "installer/common/web_address.h"
+#include "installer/setup/archive_files.h"
 #include "installer/setup/background_win.h"
 #include "installer/setup/control_ids.h"
 #include "installer/setup/installation_run.h"
@@ -31,6 +31,17 @@ using namespace control_id;
 
 constexpr DWORD kWizardStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
+// Wine's etched lines set their own height and width when created; the table's
+// rectangle is put back.
+void CreateWithExactLines(HWND parent, const std::vector<win32::ControlSpec>& rows,
+                          const win32::ControlResources& resources) {
+    win32::CreateControls(parent, rows, resources);
+    for (const win32::ControlSpec& row : rows)
+        if ((row.style & SS_TYPEMASK) == SS_ETCHEDHORZ)
+            ::SetWindowPos(::GetDlgItem(parent, row.id), nullptr, row.x, row.y, row.width,
+                           row.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 win32::ControlResources Resources() {
     return {std::span<const HFONT>(SharedFonts(), kFontCount),
             [](int number) { return win32::WideFromAnsi(InstallerText(number)); }};
@@ -44,16 +55,15 @@ bool ThemesInUse() {
     using Query = BOOL(WINAPI*)();
     const auto active = reinterpret_cast<Query>(
         reinterpret_cast<void*>(::GetProcAddress(library, "IsThemeActive")));
-    const auto applied = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(::GetProcAddress(library, "IsAppThemed")));
+    const auto applied =
+        reinterpret_cast<Query>(reinterpret_cast<void*>(::GetProcAddress(library, "IsAppThemed")));
     const bool inUse = active && applied && active() && applied();
     ::FreeLibrary(library);
     return inUse;
 }
 
 int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED)
-        ::SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+    if (message == BFFM_INITIALIZED) ::SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
     return 0;
 }
 
@@ -86,21 +96,21 @@ Wizard::~Wizard() {
 
 bool Wizard::Open(HWND owner) {
     const ScriptSettings& settings = ScriptSettingsRecord();
-    const std::string title = settings.installerWindowTitle.empty() ? InstallerText(27)
-                                                                     : settings.installerWindowTitle;
+    const std::string title =
+        settings.installerWindowTitle.empty() ? InstallerText(27) : settings.installerWindowTitle;
     const std::wstring caption = win32::WideFromAnsi(title);
     try {
-        Create(::GetModuleHandleW(nullptr),
-               {L"SetupWizard", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
-               CentredPlacement(caption.c_str(), 489, 356, kWizardStyle, WS_EX_CONTROLPARENT,
-                                owner));
+        Create(
+            ::GetModuleHandleW(nullptr),
+            {L"SetupWizard", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
+            CentredPlacement(caption.c_str(), 489, 356, kWizardStyle, WS_EX_CONTROLPARENT, owner));
         const HFONT normal = SharedFont(FontNumber::Normal);
         const std::wstring band = win32::WideFromAnsi(settings.installerBandText);
         const std::wstring website = win32::WideFromAnsi(settings.programWebsite);
-        win32::CreateControls(handle(),
-                              FrameControls(settings, TextWidth(handle(), normal, band),
-                                            TextWidth(handle(), normal, website)),
-                              Resources());
+        CreateWithExactLines(handle(),
+                             FrameControls(settings, TextWidth(handle(), normal, band),
+                                           TextWidth(handle(), normal, website)),
+                             Resources());
         CreatePages();
         CreateRichBoxes();
     } catch (const std::exception&) {
@@ -127,7 +137,7 @@ void Wizard::CreatePages() {
         const bool white = page == kWelcomePage || page == kFinishPage;
         pages_[page].Open(handle(), kPageBase + page, 0, 0, size.cx, size.cy,
                           white ? WhiteBrush() : ::GetSysColorBrush(COLOR_BTNFACE));
-        win32::CreateControls(pages_[page].handle(), PageControls(page, settings), Resources());
+        CreateWithExactLines(pages_[page].handle(), PageControls(page, settings), Resources());
         HWND header = ::GetDlgItem(pages_[page].handle(), kHeaderPicture);
         if (header && page >= 1 && page <= 7 && headers_[page - 1])
             ::SendMessageW(header, STM_SETIMAGE, IMAGE_BITMAP,
@@ -153,10 +163,10 @@ void Wizard::CreateRichBoxes() {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const RichBoxPlace& box = boxes[i];
         const LONG width = box.place.right, height = box.place.bottom;
-        frames_[i].Open(pages_[box.page].handle(), box.frameId, box.place.left, box.place.top,
-                        width, height,
-                        themed ? ::GetSysColorBrush(COLOR_BTNSHADOW)
-                               : ::GetSysColorBrush(COLOR_BTNFACE));
+        frames_[i].Open(
+            pages_[box.page].handle(), box.frameId, box.place.left, box.place.top, width, height,
+            themed ? ::GetSysColorBrush(COLOR_BTNSHADOW) : ::GetSysColorBrush(COLOR_BTNFACE));
+        ::ShowWindow(frames_[i].handle(), SW_SHOW);
         const int inset = themed ? 1 : 0;
         const win32::ControlSpec row{win32::ControlKind::RichEdit,
                                      box.boxId,
@@ -274,11 +284,17 @@ void Wizard::NextClick() {
     }
     case kReviewPage: {
         ShowPage(kInstallationPage);
-        const InstallationControls controls{
-            Item(kDestinationField), Item(kGroupField), Item(kNoGroup),
-            Item(kDesktopShortcut),  Item(kQuickLaunchShortcut), Item(kInstallStatus),
-            Item(kInstallProgress),  Item(kInstallDetail),     Item(kPrevious),
-            Item(kNext),             Item(kCancel)};
+        const InstallationControls controls{Item(kDestinationField),
+                                            Item(kGroupField),
+                                            Item(kNoGroup),
+                                            Item(kDesktopShortcut),
+                                            Item(kQuickLaunchShortcut),
+                                            Item(kInstallStatus),
+                                            Item(kInstallProgress),
+                                            Item(kInstallDetail),
+                                            Item(kPrevious),
+                                            Item(kNext),
+                                            Item(kCancel)};
         if (RunInstallation(controls) != InstallationResult::Installed)
             SetItemText(kFinishText, InstallerText(80));
         ShowPage(kFinishPage);
@@ -367,10 +383,9 @@ void Wizard::OnSetCursor(HWND over) {
     const bool hovered = over == link;
     if (hovered == linkHovered_) return;
     linkHovered_ = hovered;
-    ::SendMessageW(link, WM_SETFONT,
-                   reinterpret_cast<WPARAM>(hovered ? underlinedFont_
-                                                    : SharedFont(FontNumber::Normal)),
-                   TRUE);
+    ::SendMessageW(
+        link, WM_SETFONT,
+        reinterpret_cast<WPARAM>(hovered ? underlinedFont_ : SharedFont(FontNumber::Normal)), TRUE);
 }
 
 void Wizard::OnLinkNotification(const NMHDR& header) {

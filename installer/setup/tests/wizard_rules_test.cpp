@@ -20,7 +20,8 @@ TEST(WizardNavigation, NextAndPreviousFollowTheShownPages) {
     };
     for (const Case& c : cases) {
         for (std::size_t i = 0; i + 1 < c.forward.size(); ++i) {
-            EXPECT_EQ(PageAfter(c.forward[i], c.flags), c.forward[i + 1]) << "from " << c.forward[i];
+            EXPECT_EQ(PageAfter(c.forward[i], c.flags), c.forward[i + 1])
+                << "from " << c.forward[i];
             EXPECT_EQ(PageBefore(c.forward[i + 1], c.flags), c.forward[i])
                 << "back from " << c.forward[i + 1];
         }
@@ -43,7 +44,7 @@ TEST(ShortcutCounting, CountsByTheFlagOfTheRunningSystem) {
     struct Case {
         int code, desktop, quickLaunch;
     };
-    const Case cases[] = {{20, 2, 0}, {60, 1, 0}, {65, 1, 0}, {70, 2, 1},
+    const Case cases[] = {{20, 2, 0}, {60, 1, 0},  {65, 1, 0}, {70, 2, 1},
                           {75, 2, 1}, {100, 2, 1}, {10, 2, 1}};
     for (const Case& c : cases) {
         const ShortcutCounts counts = CountShortcutTasks(tasks, c.code);

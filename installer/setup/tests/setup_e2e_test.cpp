@@ -1,0 +1,462 @@
+// setupstub driven as a user drives it: the demo installer built by mksetup, and
+// installers built here to fail in one way each.
+#include "installer/setup/control_ids.h"
+#include "installer/setup/tests/archive_fixture.h"
+#include "testing/ui_automation.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testing_ui;
+using namespace installer::control_id;
+namespace fixture = installer::testing;
+
+const std::wstring kDemo = SETUP_DEMO_EXE;
+const std::wstring kWizardCaption = L"Demo 1.0 Setup";
+
+void Screenshot(const std::wstring& name) {
+    std::filesystem::create_directories(SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveScreenshot(std::wstring(SCREENSHOT_DIR) + L"/" + name + L".png")) << "screenshot";
+}
+
+HWND FindTopLevel(const Program& program, const std::wstring& className) {
+    HWND found = nullptr;
+    WaitFor([&] {
+        for (HWND window : TopLevelWindows(program.id()))
+            if (::IsWindowVisible(window) && ClassName(window) == className) {
+                found = window;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+void ExpectRect(HWND control, HWND reference, RECT expected, const char* what) {
+    ASSERT_TRUE(control) << what;
+    const RECT rect = RectIn(control, reference);
+    EXPECT_EQ(rect.left, expected.left) << what;
+    EXPECT_EQ(rect.top, expected.top) << what;
+    EXPECT_EQ(rect.right - rect.left, expected.right) << what << " width";
+    EXPECT_EQ(rect.bottom - rect.top, expected.bottom) << what << " height";
+}
+
+HWND Page(HWND wizard, int page) {
+    return ::GetDlgItem(wizard, kPageBase + page);
+}
+
+HWND Item(HWND wizard, int page, int id) {
+    return FindControl(Page(wizard, page), id);
+}
+
+// The page that is shown, or -1.
+int ShownPage(HWND wizard) {
+    for (int page = 0; page < 9; ++page)
+        if (IsVisible(Page(wizard, page))) return page;
+    return -1;
+}
+
+bool WaitForPage(HWND wizard, int page) {
+    return WaitFor([&] { return ShownPage(wizard) == page; });
+}
+
+// Starts the demo, answers the language dialog with Enter and returns the wizard.
+HWND StartToWizard(Program& program) {
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    if (!dialog) return nullptr;
+    PressKey(FindControl(dialog, kLanguageList), VK_RETURN);
+    return FindTopLevel(program, L"SetupWizard");
+}
+
+TEST(SetupLanguageDialog, GeometryPreselectionAndCancelQuestion) {
+    Program program = Program::Start(kDemo);
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ClientSize(dialog).cx, 329);
+    EXPECT_EQ(ClientSize(dialog).cy, 112);
+    const LONG style = ::GetWindowLongW(dialog, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_FALSE(style & WS_SYSMENU);
+
+    ExpectRect(FindControl(dialog, kLanguagePicture), dialog, {10, 7, 32, 32}, "picture");
+    ExpectRect(FindControl(dialog, kLanguagePrompt), dialog, {50, 9, 274, 38}, "prompt");
+    ExpectRect(FindControl(dialog, kLanguageCancel), dialog, {74, 86, 89, 22}, "Cancel");
+    ExpectRect(FindControl(dialog, kLanguageOk), dialog, {163, 86, 89, 22}, "OK");
+    const RECT list = RectIn(FindControl(dialog, kLanguageList), dialog);
+    EXPECT_EQ(list.left, 11);
+    EXPECT_EQ(list.top, 55);
+    EXPECT_EQ(list.right - list.left, 308);
+    EXPECT_EQ(ReadText(FindControl(dialog, kLanguagePrompt)),
+              L"Please choose your language from the list below. The installation will continue "
+              L"with the selected language.");
+
+    HWND combo = FindControl(dialog, kLanguageList);
+    EXPECT_EQ(ComboEntries(combo), (std::vector<std::wstring>{L"English", L"Deutsch"}));
+    EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    SelectComboEntry(combo, 1);
+    Screenshot(L"setup-language");
+
+    Click(FindControl(dialog, kLanguageCancel));
+    MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text,
+              L"Are you sure you want to stop the installation now? Press 'No' to continue or "
+              L"'Yes' to end this program. You can run this installer at a later time and "
+              L"continue the installation procedure.");
+    EXPECT_TRUE(MessageBoxShowsIcon(question, IDI_QUESTION));
+    PressButton(question, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(question.window); }));
+    EXPECT_TRUE(IsVisible(dialog));
+    EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+
+    Click(FindControl(dialog, kLanguageCancel));
+    question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    PressButton(question, IDYES);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
+    Program program = Program::Start(kDemo);
+    HWND wizard = StartToWizard(program);
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(ReadText(wizard), kWizardCaption);
+    EXPECT_EQ(ClientSize(wizard).cx, 489);
+    EXPECT_EQ(ClientSize(wizard).cy, 356);
+    HWND background = FindTopLevel(program, L"SetupBackground");
+    ASSERT_TRUE(background);
+    EXPECT_EQ(::GetWindow(wizard, GW_OWNER), background);
+    EXPECT_TRUE(::IsZoomed(background));
+
+    // Controls outside the pages.
+    ExpectRect(FindControl(wizard, kPrevious), wizard, {220, 323, 85, 22}, "Previous");
+    ExpectRect(FindControl(wizard, kNext), wizard, {305, 323, 85, 22}, "Next");
+    ExpectRect(FindControl(wizard, kCancel), wizard, {395, 323, 85, 22}, "Cancel");
+    ExpectRect(FindControl(wizard, kFullLine), wizard, {0, 310, 495, 3}, "full line");
+    EXPECT_EQ(ReadText(FindControl(wizard, kNext)), L"Next >");
+    EXPECT_EQ(ReadText(FindControl(wizard, kPrevious)), L"< Previous");
+    EXPECT_EQ(ReadText(FindControl(wizard, kBandLabel)), L"Demo Setup");
+    EXPECT_EQ(ReadText(FindControl(wizard, kWebsiteLink)), L"http://www.example.com/demo/");
+
+    // Welcome.
+    ASSERT_TRUE(WaitForPage(wizard, 0));
+    EXPECT_FALSE(IsVisible(FindControl(wizard, kPrevious)));
+    EXPECT_TRUE(IsVisible(FindControl(wizard, kWebsiteLink)));
+    EXPECT_FALSE(IsVisible(FindControl(wizard, kBandLabel)));
+    ExpectRect(Page(wizard, 0), wizard, {0, 0, 491, 310}, "welcome page");
+    ExpectRect(Item(wizard, 0, kWelcomeTitle), wizard, {162, 26, 322, 89}, "welcome title");
+    EXPECT_EQ(ReadText(Item(wizard, 0, kWelcomeTitle)),
+              L"Welcome to the installation of Demo version 1.0");
+    EXPECT_EQ(ReadText(Item(wizard, 0, kWelcomeCopyright)), L"(c) 2025 Example Software");
+    Screenshot(L"setup-background-and-welcome");
+
+    // Licence: Next waits for the box.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 1));
+    ExpectRect(Page(wizard, 1), wizard, {0, 0, 491, 305}, "licence page");
+    ExpectRect(Item(wizard, 1, kHeaderPicture), wizard, {0, 0, 500, 60}, "header");
+    ExpectRect(Item(wizard, 1, kLicenseFrame), wizard, {20, 125, 450, 145}, "licence box");
+    ExpectRect(Item(wizard, 1, kLicenseAgree), wizard, {20, 280, 450, 15}, "agree box");
+    EXPECT_TRUE(IsVisible(FindControl(wizard, kBandLabel)));
+    EXPECT_FALSE(IsEnabled(FindControl(wizard, kNext)));
+    EXPECT_FALSE(ReadText(FindControl(Item(wizard, 1, kLicenseFrame), kLicenseBox)).empty());
+    Screenshot(L"setup-page1-licence");
+    Click(Item(wizard, 1, kLicenseAgree));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
+
+    // Information, then back to the licence: the box is unchecked again.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 2));
+    Screenshot(L"setup-page2-information");
+    Click(FindControl(wizard, kPrevious));
+    ASSERT_TRUE(WaitForPage(wizard, 1));
+    EXPECT_FALSE(IsChecked(Item(wizard, 1, kLicenseAgree)));
+    EXPECT_FALSE(IsEnabled(FindControl(wizard, kNext)));
+    Click(Item(wizard, 1, kLicenseAgree));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 2));
+
+    // Destination: the proposal and both space labels.
+    PressKey(FindControl(wizard, kNext), VK_RETURN);
+    ASSERT_TRUE(WaitForPage(wizard, 3));
+    HWND field = Item(wizard, 3, kDestinationField);
+    EXPECT_EQ(ReadText(field), L"C:\\Program Files\\Demo\\");
+    ExpectRect(field, wizard, {30, 145, 325, 20}, "destination field");
+    ExpectRect(Item(wizard, 3, kBrowse), wizard, {365, 145, 95, 20}, "Browse");
+    ExpectRect(Item(wizard, 3, kDestinationPicture), wizard, {15, 75, 32, 32}, "folder picture");
+    EXPECT_EQ(ReadText(Item(wizard, 3, kNeededSpace)).rfind(L"Needed space: ", 0), 0u);
+    EXPECT_EQ(ReadText(Item(wizard, 3, kAvailableSpace)).rfind(L"Available space: ", 0), 0u);
+    Screenshot(L"setup-page3-destination");
+
+    // An empty destination or "/" is refused with text 65.
+    TypeText(field, L"/");
+    Click(FindControl(wizard, kNext));
+    MessageBoxWindow warning = WaitForMessageBox(program.id(), L"Warning");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning.text, L"Please choose a valid path for installing the program.");
+    EXPECT_TRUE(MessageBoxShowsIcon(warning, IDI_WARNING));
+    PressButton(warning, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(warning.window); }));
+    EXPECT_EQ(ShownPage(wizard), 3);
+    TypeText(field, L"C:\\Demo Test\\");
+
+    // Start menu.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 4));
+    EXPECT_EQ(ReadText(Item(wizard, 4, kGroupField)), L"Demo");
+    ExpectRect(Item(wizard, 4, kFolderList), wizard, {20, 150, 450, 115}, "folder list");
+    Click(Item(wizard, 4, kNoGroup));
+    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(Item(wizard, 4, kGroupField)); }));
+    EXPECT_FALSE(IsEnabled(Item(wizard, 4, kFolderList)));
+    Click(Item(wizard, 4, kNoGroup));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(Item(wizard, 4, kGroupField)); }));
+    Screenshot(L"setup-page4-start-menu");
+
+    // Tasks: one desktop and one quick-launch shortcut task in the demo.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 5));
+    EXPECT_EQ(ReadText(Item(wizard, 5, kDesktopShortcut)), L"Create Desktop shortcut");
+    EXPECT_EQ(ReadText(Item(wizard, 5, kQuickLaunchShortcut)), L"Create Quick-Launch shortcut");
+    EXPECT_TRUE(IsChecked(Item(wizard, 5, kDesktopShortcut)));
+    Click(Item(wizard, 5, kDesktopShortcut));
+    ASSERT_TRUE(WaitFor([&] { return !IsChecked(Item(wizard, 5, kDesktopShortcut)); }));
+    Screenshot(L"setup-page5-tasks");
+
+    // Review.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 6));
+    // The rich-text box keeps its line ends as CR alone.
+    std::wstring review = ReadText(FindControl(Item(wizard, 6, kReviewFrame), kReviewBox));
+    std::erase(review, L'\n');
+    EXPECT_EQ(review,
+              L"Instalation directory:\r     C:\\Demo Test\\\r\rStart menu group:\r     Demo\r\r"
+              L"Additional tasks:\r     Quick-Launch shortcuts will be created\r");
+    Screenshot(L"setup-page6-review");
+
+    // Back through every page to the welcome page, and forward again.
+    const int backwards[] = {5, 4, 3, 2, 1, 0};
+    for (int page : backwards) {
+        Click(FindControl(wizard, kPrevious));
+        ASSERT_TRUE(WaitForPage(wizard, page)) << "back to " << page;
+    }
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 1));
+    Click(Item(wizard, 1, kLicenseAgree));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
+    for (int page = 2; page <= 6; ++page) {
+        Click(FindControl(wizard, kNext));
+        ASSERT_TRUE(WaitForPage(wizard, page)) << "forward to " << page;
+    }
+
+    // Into the installation page; without an installation engine the run reports
+    // that nothing was installed and the finish page says so.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(wizard) >= 7; }));
+    EXPECT_EQ(ReadText(Item(wizard, 7, kInstallStatus)), L"Preparing installation...");
+    ExpectRect(Item(wizard, 7, kInstallProgress), wizard, {20, 105, 450, 20}, "progress bar");
+    ASSERT_TRUE(WaitForPage(wizard, 8));
+    EXPECT_TRUE(IsVisible(FindControl(wizard, kFinish)));
+    EXPECT_FALSE(IsVisible(FindControl(wizard, kCancel)));
+    EXPECT_EQ(ReadText(Item(wizard, 8, kFinishText)),
+              L"The installation was cancelled before the program could be installed. Press "
+              L"'Finish' to exit this wizard.");
+    Screenshot(L"setup-page8-finish");
+    Click(FindControl(wizard, kFinish));
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(SetupWizard, CancelAsksAndEnds) {
+    Program program = Program::Start(kDemo);
+    HWND wizard = StartToWizard(program);
+    ASSERT_TRUE(wizard);
+    Click(FindControl(wizard, kCancel));
+    MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text.rfind(L"Are you sure you want to stop the installation of Demo now?",
+                                  0),
+              0u);
+    PressButton(question, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(question.window); }));
+    EXPECT_TRUE(IsVisible(wizard));
+    Click(FindControl(wizard, kCancel));
+    question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    PressButton(question, IDYES);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(SetupStartup, ASecondCopyIsTurnedAwayWhileTheFirstShowsItsWizard) {
+    Program first = Program::Start(kDemo);
+    HWND wizard = StartToWizard(first);
+    ASSERT_TRUE(wizard);
+
+    Program second = Program::Start(kDemo);
+    MessageBoxWindow box = WaitForMessageBox(second.id(), L"Information");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, L"Another installation is already in progress. Please finish the active "
+                        L"installation and run this installer again.");
+    EXPECT_EQ(::GetWindow(box.window, GW_OWNER), nullptr);
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
+    PressButton(box, IDOK);
+    EXPECT_EQ(second.WaitForExit(), 0);
+
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(IsVisible(wizard));
+    first.Close();
+    EXPECT_EQ(first.WaitForExit(), 0);
+}
+
+// Installers made here to fail in one way each: the start-up message, a box without
+// owner with an error icon, and exit code 0.
+TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
+    fixture::ScratchFolder scratch;
+    const std::string stub = fixture::ReadFileBytes(SETUPSTUB_EXE);
+    ASSERT_FALSE(stub.empty());
+    const std::string folder = "_$_INSTALLER_Data_0000001_$_\\";
+    const std::string language = "[Information]\r\nName=English\r\n";
+    const std::string script = "[GeneralInformation]\r\nProgramName=Broken\r\n";
+
+    struct Case {
+        const char* name;
+        std::vector<fixture::FixtureMember> members; // empty: no archive at all
+        std::wstring text;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no-archive", {}, L"This installer doesn't contain valid data."});
+    cases.push_back({"no-language",
+                     {{folder + "Config\\Script.kvs", script}},
+                     L"This installer is most probably corrupted (no language files detected "
+                     L"inside)."});
+    cases.push_back({"no-script",
+                     {{folder + "Languages\\English.lng", language}},
+                     L"This installer is most probably corrupted (no script detected inside)."});
+    cases.push_back(
+        {"bad-script-crc",
+         {fixture::FixtureMember(folder + "Config\\Script.kvs", script).WithCrc(0x12345678),
+          {folder + "Languages\\English.lng", language}},
+         L"This installer is corrupted. Please obtain another copy and retry installation."});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = scratch / (std::string(c.name) + ".exe");
+        if (c.members.empty())
+            fixture::WriteFileBytes(path, stub);
+        else
+            fixture::WriteInstallerFixture(path, stub, c.members);
+        Program program = Program::Start(path.wstring());
+        MessageBoxWindow box = WaitForMessageBox(program.id(), L"Error");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(::GetWindow(box.window, GW_OWNER), nullptr);
+        EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
+        PressButton(box, IDOK);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
+// A plain window of the test process whose title the installer looks for.
+class TitledWindow {
+public:
+    explicit TitledWindow(const wchar_t* title) {
+        window_ = ::CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPED, 0, 0, 100, 50, nullptr,
+                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    }
+    ~TitledWindow() {
+        if (window_) ::DestroyWindow(window_);
+    }
+    HWND handle() const { return window_; }
+    void Destroy() {
+        ::DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+private:
+    HWND window_ = nullptr;
+};
+
+TEST(SetupPrerequisites, CloseProgramsWindowListsMatchingWindowsAndSkipsTheGivenOne) {
+    TitledWindow demo(L"demo");
+    ASSERT_TRUE(demo.handle());
+    {
+        // The handle given with "skiphwnd:" is never counted.
+        Program program =
+            Program::Start(kDemo, L"skiphwnd:" + std::to_wstring(reinterpret_cast<INT_PTR>(
+                                                     demo.handle())));
+        ASSERT_TRUE(StartToWizard(program));
+        program.Close();
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+
+    Program program = Program::Start(kDemo);
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    ASSERT_TRUE(dialog);
+    PressKey(FindControl(dialog, kLanguageList), VK_RETURN);
+    HWND window = program.WaitForWindow(L"Programs needed to be closed");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ClientSize(window).cx, 389);
+    EXPECT_EQ(ClientSize(window).cy, 193);
+    HWND list = FindControl(window, kCloseProgramsList);
+    ExpectRect(list, window, {5, 50, 380, 110}, "program list");
+    ExpectRect(FindControl(window, kCloseProgramsCancel), window, {160, 165, 110, 25}, "Cancel");
+    ExpectRect(FindControl(window, kCloseProgramsContinue), window, {275, 165, 110, 25},
+               "Continue");
+    EXPECT_EQ(ReadText(FindControl(window, kCloseProgramsContinue)), L"Continue");
+    EXPECT_EQ(::SendMessageW(list, TVM_GETCOUNT, 0, 0), 1);
+    Screenshot(L"setup-close-programs");
+
+    // Continue while the window is still there keeps the list; once it is gone the
+    // installer goes on to its wizard.
+    Click(FindControl(window, kCloseProgramsContinue));
+    ::Sleep(300);
+    EXPECT_TRUE(IsVisible(window));
+    demo.Destroy();
+    Click(FindControl(window, kCloseProgramsContinue));
+    ASSERT_TRUE(FindTopLevel(program, L"SetupWizard"));
+    program.Close();
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(SetupPrerequisites, AnOlderInstallationIsToBeRemovedFirst) {
+    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+    HKEY opened = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                &opened, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring uninstaller = std::wstring(SETUPSTUB_EXE);
+    const auto set = [&](const wchar_t* name, const std::wstring& value) {
+        ::RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    set(L"DisplayName", L"Demo");
+    set(L"Publisher", L"Example Software");
+    set(L"UninstallString", uninstaller);
+    ::RegCloseKey(opened);
+
+    Program program = Program::Start(kDemo);
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    ASSERT_TRUE(dialog);
+    PressKey(FindControl(dialog, kLanguageList), VK_RETURN);
+    MessageBoxWindow question = WaitForMessageBox(program.id(), L"Uninstallation needed first");
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text.rfind(L"Another installation of Demo has been detected", 0), 0u);
+    EXPECT_TRUE(MessageBoxShowsIcon(question, IDI_QUESTION));
+    PressButton(question, IDNO);
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    // Without the key the wizard comes up.
+    Program again = Program::Start(kDemo);
+    ASSERT_TRUE(StartToWizard(again));
+    again.Close();
+    EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+} // namespace
