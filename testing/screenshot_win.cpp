@@ -17,16 +17,17 @@ namespace testing_ui {
 namespace {
 
 void PutBigEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(value >> shift));
 }
 
 void PutChunk(std::string& out, const char* type, const std::string& data) {
     PutBigEndian(out, static_cast<std::uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     out += body;
-    PutBigEndian(out, static_cast<std::uint32_t>(
-                          ::crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                  static_cast<uInt>(body.size()))));
+    PutBigEndian(out,
+                 static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                    static_cast<uInt>(body.size()))));
 }
 
 } // namespace

@@ -148,6 +148,9 @@ void Wizard::CreatePages() {
             ::SendDlgItemMessageW(pages_[page].handle(), id, STM_SETIMAGE, IMAGE_BITMAP,
                                   reinterpret_cast<LPARAM>(picture));
     };
+    for (int id : {kRestartBox, kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox})
+        if (HWND box = ::GetDlgItem(pages_[kFinishPage].handle(), id))
+            win32::CheckBoxControl(box).SetChecked(true);
     setPicture(kWelcomePage, kWelcomePicture, wizardPicture_);
     setPicture(kFinishPage, kFinishPicture, wizardPicture_);
     setPicture(kDestinationPage, kDestinationPicture, SharedPicture(BuiltinPicture::Folder));
@@ -223,9 +226,9 @@ void Wizard::SetSpaceLabels(std::int64_t freeSpace) const {
 }
 
 void Wizard::ShowPage(int page) {
+    // The page itself is shown last: once it is visible, the buttons already fit it.
     for (int n = 0; n < kPageCount; ++n)
         if (n != page) ::ShowWindow(pages_[n].handle(), SW_HIDE);
-    ::ShowWindow(pages_[page].handle(), SW_SHOW);
     const bool first = page == kWelcomePage, last = page == kFinishPage;
     const auto show = [&](int id, bool visible) {
         if (HWND item = Item(id)) ::ShowWindow(item, visible ? SW_SHOW : SW_HIDE);
@@ -241,6 +244,7 @@ void Wizard::ShowPage(int page) {
     show(kFullLine, first || last);
     if (page == kLicensePage) win32::CheckBoxControl(Item(kLicenseAgree)).SetChecked(false);
     currentPage_ = page;
+    ::ShowWindow(pages_[page].handle(), SW_SHOW);
 }
 
 void Wizard::Run() {

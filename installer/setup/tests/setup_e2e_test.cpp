@@ -3,11 +3,13 @@
 #include "installer/setup/control_ids.h"
 #include "installer/setup/tests/archive_fixture.h"
 #include "testing/ui_automation.h"
+#include "testing/windows_release.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +24,11 @@ const std::wstring kDemo = SETUP_DEMO_EXE;
 const std::wstring kWizardCaption = L"Demo 1.0 Setup";
 
 void Screenshot(const std::wstring& name) {
+    // Painting comes after every other message: give the program time to finish it.
+    ::Sleep(500);
     std::filesystem::create_directories(SCREENSHOT_DIR);
-    EXPECT_TRUE(SaveScreenshot(std::wstring(SCREENSHOT_DIR) + L"/" + name + L".png")) << "screenshot";
+    EXPECT_TRUE(SaveScreenshot(std::wstring(SCREENSHOT_DIR) + L"/" + name + L".png"))
+        << "screenshot";
 }
 
 HWND FindTopLevel(const Program& program, const std::wstring& className) {
@@ -280,9 +285,8 @@ TEST(SetupWizard, CancelAsksAndEnds) {
     Click(FindControl(wizard, kCancel));
     MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
     ASSERT_TRUE(question);
-    EXPECT_EQ(question.text.rfind(L"Are you sure you want to stop the installation of Demo now?",
-                                  0),
-              0u);
+    EXPECT_EQ(
+        question.text.rfind(L"Are you sure you want to stop the installation of Demo now?", 0), 0u);
     PressButton(question, IDNO);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(question.window); }));
     EXPECT_TRUE(IsVisible(wizard));
@@ -338,6 +342,10 @@ TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
     cases.push_back({"no-script",
                      {{folder + "Languages\\English.lng", language}},
                      L"This installer is most probably corrupted (no script detected inside)."});
+    cases.push_back({"nameless-language",
+                     {{folder + "Config\\Script.kvs", script},
+                      {folder + "Languages\\English.lng", "[Information]\r\nName=\r\n"}},
+                     L"Language file error (no name detected). Installation cannot continue."});
     cases.push_back(
         {"bad-script-crc",
          {fixture::FixtureMember(folder + "Config\\Script.kvs", script).WithCrc(0x12345678),
@@ -387,9 +395,8 @@ TEST(SetupPrerequisites, CloseProgramsWindowListsMatchingWindowsAndSkipsTheGiven
     ASSERT_TRUE(demo.handle());
     {
         // The handle given with "skiphwnd:" is never counted.
-        Program program =
-            Program::Start(kDemo, L"skiphwnd:" + std::to_wstring(reinterpret_cast<INT_PTR>(
-                                                     demo.handle())));
+        Program program = Program::Start(
+            kDemo, L"skiphwnd:" + std::to_wstring(reinterpret_cast<INT_PTR>(demo.handle())));
         ASSERT_TRUE(StartToWizard(program));
         program.Close();
         EXPECT_EQ(program.WaitForExit(), 0);
@@ -427,8 +434,8 @@ TEST(SetupPrerequisites, CloseProgramsWindowListsMatchingWindowsAndSkipsTheGiven
 TEST(SetupPrerequisites, AnOlderInstallationIsToBeRemovedFirst) {
     const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
     HKEY opened = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                &opened, nullptr),
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &opened,
+                                nullptr),
               ERROR_SUCCESS);
     const std::wstring uninstaller = std::wstring(SETUPSTUB_EXE);
     const auto set = [&](const wchar_t* name, const std::wstring& value) {
@@ -457,6 +464,95 @@ TEST(SetupPrerequisites, AnOlderInstallationIsToBeRemovedFirst) {
     ASSERT_TRUE(StartToWizard(again));
     again.Close();
     EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// An installer whose script refuses Windows XP and offers shortcuts whose flags
+// differ between the systems.
+std::filesystem::path WriteReleaseProbe(const fixture::ScratchFolder& scratch) {
+    const std::string folder = "_$_INSTALLER_Data_0000001_$_\\";
+    // The installer reads CR LF lines, as mksetup writes them.
+    std::string language;
+    for (char c :
+         fixture::ReadFileBytes(std::filesystem::path(DEMO_DIR) / "Languages" / "English.lng")) {
+        if (c == '\n' && (language.empty() || language.back() != '\r')) language += '\r';
+        language += c;
+    }
+    const std::string script = "[GeneralInformation]\r\nProgramName=Probe\r\nProgramVersion=2\r\n"
+                               "InstallerWindowTitle=Probe Setup\r\n"
+                               "[SystemRequirements]\r\nWinNT4=1\r\nWin98=1\r\nWinMe=1\r\n"
+                               "Win2000=1\r\nWinXP=0\r\nWinVista=1\r\n"
+                               "[ProductInfo]\r\nNormalDefinedPath=1\r\nDefinedPath=C:\\Probe\r\n"
+                               "[InstallerTasks]\r\n"
+                               "D1={CREATESHORTCUT}\x01<desktop>\\Probe\x02"
+                               "1,1,1,1,1,0\r\n"
+                               "D2={CREATESHORTCUT}\x01<desktop>\\Probe 2\x02"
+                               "1,1,1,1,1,1\r\n"
+                               "Q1={CREATESHORTCUT}\x01<quicklaunch>\\Probe\x02"
+                               "1,1,1,1,1,0\r\n";
+    const auto path = scratch / "probe.exe";
+    fixture::WriteInstallerFixture(
+        path, fixture::ReadFileBytes(SETUPSTUB_EXE),
+        {{folder + "Config\\Script.kvs", script}, {folder + "Languages\\English.lng", language}});
+    return path;
+}
+
+TEST(SetupReleases, SystemRequirementsAndShortcutCountsFollowTheWindowsRelease) {
+    fixture::ScratchFolder scratch;
+    const auto probe = WriteReleaseProbe(scratch);
+
+    {
+        ScopedWindowsRelease release(L"probe.exe", L"winxp");
+        Program program = Program::Start(probe.wstring());
+        MessageBoxWindow box = WaitForMessageBox(program.id(), L"Information");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.text, L"We are sorry, this program cannot be installed on the operating "
+                            L"system you use.");
+        EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
+        PressButton(box, IDOK);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+
+    struct Case {
+        const wchar_t* release;
+        std::wstring desktop;     // empty: the box is hidden
+        std::wstring quickLaunch; // the same
+    };
+    const Case cases[] = {
+        {L"vista", L"Create Desktop shortcut", L""},
+        {L"win7", L"Create Desktop shortcut", L""},
+        // A program without a compatibility manifest is told 6.2 by later releases.
+        {L"win10", L"Create Desktop shortcut", L""},
+        {L"win2k", L"Create desktop shortcuts", L"Create Quick-Launch shortcut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.release, c.release + std::wcslen(c.release)));
+        ScopedWindowsRelease release(L"probe.exe", c.release);
+        Program program = Program::Start(probe.wstring());
+        HWND wizard = FindTopLevel(program, L"SetupWizard");
+        ASSERT_TRUE(wizard);
+        EXPECT_EQ(ReadText(wizard), L"Probe Setup");
+        EXPECT_EQ(ReadText(Item(wizard, 3, kDestinationField)), L"C:\\Probe\\");
+        Click(FindControl(wizard, kNext));
+        ASSERT_TRUE(WaitForPage(wizard, 3));
+        Click(FindControl(wizard, kNext));
+        ASSERT_TRUE(WaitForPage(wizard, 5));
+        HWND desktop = Item(wizard, 5, kDesktopShortcut);
+        HWND quickLaunch = Item(wizard, 5, kQuickLaunchShortcut);
+        EXPECT_EQ(IsVisible(desktop), !c.desktop.empty());
+        if (!c.desktop.empty()) {
+            EXPECT_EQ(ReadText(desktop), c.desktop);
+        }
+        EXPECT_EQ(IsVisible(quickLaunch), !c.quickLaunch.empty());
+        if (!c.quickLaunch.empty()) {
+            EXPECT_EQ(ReadText(quickLaunch), c.quickLaunch);
+        }
+        program.Close();
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 } // namespace
