@@ -160,26 +160,31 @@ private:
 
 } // namespace
 
+namespace {
+
+struct TitleSearch {
+    std::string wanted;
+    int mode;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<TitleSearch*>(parameter);
+    const std::string current = LowerTrimmed(WindowTitle(window));
+    const bool matches = search.mode == 0   ? current == search.wanted
+                         : search.mode == 1 ? current.find(search.wanted) != std::string::npos
+                                            : false;
+    if (!matches) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+} // namespace
+
 HWND FindWindowByTitle(const std::string& title, int matchMode) {
     if (title.empty()) return nullptr;
-    struct Search {
-        std::string wanted;
-        int mode;
-        HWND found = nullptr;
-    } search{LowerTrimmed(title), matchMode};
-    ::EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& search = *reinterpret_cast<Search*>(parameter);
-            const std::string current = LowerTrimmed(WindowTitle(window));
-            const bool matches = search.mode == 0 ? current == search.wanted
-                                 : search.mode == 1
-                                     ? current.find(search.wanted) != std::string::npos
-                                     : false;
-            if (!matches) return TRUE;
-            search.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TitleSearch search{LowerTrimmed(title), matchMode};
+    ::EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

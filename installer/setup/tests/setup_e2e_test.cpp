@@ -318,6 +318,75 @@ TEST(SetupStartup, ASecondCopyIsTurnedAwayWhileTheFirstShowsItsWizard) {
     EXPECT_EQ(first.WaitForExit(), 0);
 }
 
+// The files of drive C: outside the Windows folder (name, size, time) and the keys and
+// value names under the two Software keys, Wine's own settings left out.
+struct SystemSnapshot {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> registry;
+};
+
+void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(path + L"\\");
+            ListFiles(path, out);
+        } else {
+            out.push_back(path + L" " + std::to_wstring(found.nFileSizeLow) + L" " +
+                          std::to_wstring(found.ftLastWriteTime.dwLowDateTime));
+        }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+void ListKeys(HKEY root, const std::wstring& key, std::vector<std::wstring>& out) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
+    out.push_back(key);
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD length = 16384;
+        if (::RegEnumValueW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        out.push_back(key + L" = " + name);
+    }
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD length = 256;
+        if (::RegEnumKeyExW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        const std::wstring child = key + L"\\" + name;
+        if (child != L"Software\\Wine") ListKeys(root, child, out);
+    }
+    ::RegCloseKey(opened);
+}
+
+SystemSnapshot TakeSystemSnapshot() {
+    SystemSnapshot snapshot;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(L"C:\\*", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L".." || _wcsicmp(name.c_str(), L"windows") == 0) continue;
+            snapshot.files.push_back(L"C:\\" + name);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ListFiles(L"C:\\" + name, snapshot.files);
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ListKeys(HKEY_LOCAL_MACHINE, L"Software", snapshot.registry);
+    ListKeys(HKEY_CURRENT_USER, L"Software", snapshot.registry);
+    return snapshot;
+}
+
 // Installers made here to fail in one way each: the start-up message, a box without
 // owner with an error icon, and exit code 0.
 TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
@@ -353,12 +422,18 @@ TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
          L"This installer is corrupted. Please obtain another copy and retry installation."});
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         const auto path = scratch / (std::string(c.name) + ".exe");
         if (c.members.empty())
             fixture::WriteFileBytes(path, stub);
         else
             fixture::WriteInstallerFixture(path, stub, c.members);
+    }
+
+    // Nothing reaches the disk or the registry before the wizard procedure.
+    const SystemSnapshot before = TakeSystemSnapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = scratch / (std::string(c.name) + ".exe");
         Program program = Program::Start(path.wstring());
         MessageBoxWindow box = WaitForMessageBox(program.id(), L"Error");
         ASSERT_TRUE(box);
@@ -368,6 +443,19 @@ TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
         PressButton(box, IDOK);
         EXPECT_EQ(program.WaitForExit(), 0);
     }
+    {
+        Program program = Program::Start(kDemo);
+        HWND dialog = program.WaitForWindow(L"Language selection");
+        ASSERT_TRUE(dialog);
+        Click(FindControl(dialog, kLanguageCancel));
+        MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
+        ASSERT_TRUE(question);
+        PressButton(question, IDYES);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    const SystemSnapshot after = TakeSystemSnapshot();
+    EXPECT_EQ(after.files, before.files);
+    EXPECT_EQ(after.registry, before.registry);
 }
 
 // A plain window of the test process whose title the installer looks for.
