@@ -558,34 +558,88 @@ TEST(SetupPrerequisites, AnOlderInstallationIsToBeRemovedFirst) {
 
 namespace {
 
-// An installer whose script refuses Windows XP and offers shortcuts whose flags
-// differ between the systems.
-std::filesystem::path WriteReleaseProbe(const fixture::ScratchFolder& scratch) {
-    const std::string folder = "_$_INSTALLER_Data_0000001_$_\\";
-    // The installer reads CR LF lines, as mksetup writes them.
+// The demo's English texts with the CR LF lines the installer reads (mksetup writes
+// them so).
+std::string EnglishTexts() {
     std::string language;
     for (char c :
          fixture::ReadFileBytes(std::filesystem::path(DEMO_DIR) / "Languages" / "English.lng")) {
         if (c == '\n' && (language.empty() || language.back() != '\r')) language += '\r';
         language += c;
     }
-    const std::string script = "[GeneralInformation]\r\nProgramName=Probe\r\nProgramVersion=2\r\n"
-                               "InstallerWindowTitle=Probe Setup\r\n"
-                               "[SystemRequirements]\r\nWinNT4=1\r\nWin98=1\r\nWinMe=1\r\n"
-                               "Win2000=1\r\nWinXP=0\r\nWinVista=1\r\n"
-                               "[ProductInfo]\r\nNormalDefinedPath=1\r\nDefinedPath=C:\\Probe\r\n"
-                               "[InstallerTasks]\r\n"
-                               "D1={CREATESHORTCUT}\x01<desktop>\\Probe\x02"
-                               "1,1,1,1,1,0\r\n"
-                               "D2={CREATESHORTCUT}\x01<desktop>\\Probe 2\x02"
-                               "1,1,1,1,1,1\r\n"
-                               "Q1={CREATESHORTCUT}\x01<quicklaunch>\\Probe\x02"
-                               "1,1,1,1,1,0\r\n";
-    const auto path = scratch / "probe.exe";
-    fixture::WriteInstallerFixture(
-        path, fixture::ReadFileBytes(SETUPSTUB_EXE),
-        {{folder + "Config\\Script.kvs", script}, {folder + "Languages\\English.lng", language}});
+    return language;
+}
+
+std::filesystem::path WriteProbe(const fixture::ScratchFolder& scratch, const std::string& name,
+                                 const std::string& script) {
+    const std::string folder = "_$_INSTALLER_Data_0000001_$_\\";
+    const auto path = scratch / (name + ".exe");
+    fixture::WriteInstallerFixture(path, fixture::ReadFileBytes(SETUPSTUB_EXE),
+                                   {{folder + "Config\\Script.kvs", script},
+                                    {folder + "Languages\\English.lng", EnglishTexts()}});
     return path;
+}
+
+// An installer whose script refuses Windows XP and offers shortcuts whose flags
+// differ between the systems.
+std::filesystem::path WriteReleaseProbe(const fixture::ScratchFolder& scratch) {
+    return WriteProbe(scratch, "probe",
+                      "[GeneralInformation]\r\nProgramName=Probe\r\nProgramVersion=2\r\n"
+                      "InstallerWindowTitle=Probe Setup\r\n"
+                      "[SystemRequirements]\r\nWinNT4=1\r\nWin98=1\r\nWinMe=1\r\n"
+                      "Win2000=1\r\nWinXP=0\r\nWinVista=1\r\n"
+                      "[ProductInfo]\r\nNormalDefinedPath=1\r\nDefinedPath=C:\\Probe\r\n"
+                      "[InstallerTasks]\r\n"
+                      "D1={CREATESHORTCUT}\x01<desktop>\\Probe\x02"
+                      "1,1,1,1,1,0\r\n"
+                      "D2={CREATESHORTCUT}\x01<desktop>\\Probe 2\x02"
+                      "1,1,1,1,1,1\r\n"
+                      "Q1={CREATESHORTCUT}\x01<quicklaunch>\\Probe\x02"
+                      "1,1,1,1,1,0\r\n");
+}
+
+// Scripts that stop the installer before its wizard, each with the message the
+// language file gives for it.
+TEST(SetupPrerequisites, ScriptFailuresGetTheirMessages) {
+    fixture::ScratchFolder scratch;
+    const std::string common = "[GeneralInformation]\r\nProgramName=Probe\r\n"
+                               "[SystemRequirements]\r\nWin2000=1\r\nWinXP=1\r\nWinVista=1\r\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::wstring caption, text;
+        const wchar_t* icon;
+    };
+    const Case cases[] = {
+        {"framework", common + "DotNETVersion=5\r\n", L"Requirements not met",
+         L"We are sorry, this program requires the .NET Framework version 3.5 in order to run "
+         L"on your computer.\r\n\r\nPlease install it and retry the installation.",
+         IDI_WARNING},
+        {"framework-or-newer", common + "DotNETVersion=9\r\n", L"Requirements not met",
+         L"We are sorry, this program requires the .NET Framework version 3.0 (or newer) in "
+         L"order to run on your computer.\r\n\r\nPlease install it and retry the installation.",
+         IDI_WARNING},
+        {"background", common + "[LookAndFeel]\r\nBKUseBK=1\r\nBKUsePicture=1\r\n", L"Error",
+         L"The background image is corrupted!", IDI_ERROR},
+        {"registry-path",
+         common + "[ProductInfo]\r\nReadPathFromRegistry=1\r\nRegistryMainKey=1\r\n"
+                  "RegistryKeyName=Software\\No Such Product\r\nRegistryValueName=Path\r\n"
+                  "PathNotFoundQuit=1\r\nPathNotFoundMessage=Probe is not installed.\r\n",
+         L"Error",
+         L"The installation cannot continue because of the following exception occured:\r\n\r\n"
+         L"Probe is not installed.",
+         IDI_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program = Program::Start(WriteProbe(scratch, c.name, c.script).wstring());
+        MessageBoxWindow box = WaitForMessageBox(program.id(), c.caption);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_TRUE(MessageBoxShowsIcon(box, c.icon));
+        PressButton(box, IDOK);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 TEST(SetupReleases, SystemRequirementsAndShortcutCountsFollowTheWindowsRelease) {
