@@ -278,6 +278,28 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST(SetupWizard, SpeaksTheChosenLanguage) {
+    Program program = Program::Start(kDemo);
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    ASSERT_TRUE(dialog);
+    SelectComboEntry(FindControl(dialog, kLanguageList), 1);
+    Click(FindControl(dialog, kLanguageOk));
+    HWND wizard = FindTopLevel(program, L"SetupWizard");
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(WaitForPage(wizard, 0));
+    EXPECT_EQ(ReadText(FindControl(wizard, kNext)), L"Weiter >");
+    EXPECT_EQ(ReadText(FindControl(wizard, kCancel)), L"Abbrechen");
+    EXPECT_EQ(ReadText(Item(wizard, 0, kWelcomeTitle)),
+              L"Willkommen zur Installation von Demo Version 1.0");
+    Screenshot(L"setup-page0-welcome-german");
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 1));
+    EXPECT_EQ(ReadText(FindControl(wizard, kPrevious)), L"< Zur\u00fcck");
+    Screenshot(L"setup-page1-licence-german");
+    program.Close();
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST(SetupWizard, CancelAsksAndEnds) {
     Program program = Program::Start(kDemo);
     HWND wizard = StartToWizard(program);
@@ -516,6 +538,33 @@ TEST(SetupPrerequisites, CloseProgramsWindowListsMatchingWindowsAndSkipsTheGiven
     Click(FindControl(window, kCloseProgramsContinue));
     ASSERT_TRUE(FindTopLevel(program, L"SetupWizard"));
     program.Close();
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(SetupPrerequisites, CancelInTheCloseProgramsWindowAsksFirst) {
+    TitledWindow viewer(L"Old Demo Viewer 2");
+    ASSERT_TRUE(viewer.handle());
+    Program program = Program::Start(kDemo);
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    ASSERT_TRUE(dialog);
+    PressKey(FindControl(dialog, kLanguageList), VK_RETURN);
+    HWND window = program.WaitForWindow(L"Programs needed to be closed");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(::SendMessageW(FindControl(window, kCloseProgramsList), TVM_GETCOUNT, 0, 0), 1);
+
+    // The close box does nothing here.
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    Click(FindControl(window, kCloseProgramsCancel));
+    MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(MessageBoxShowsIcon(question, IDI_QUESTION));
+    PressButton(question, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(question.window); }));
+    EXPECT_TRUE(IsVisible(window));
+    Click(FindControl(window, kCloseProgramsCancel));
+    question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    PressButton(question, IDYES);
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
