@@ -164,3 +164,20 @@ void SelectComboEntry(HWND comboBox, int index) {
 }
 
 } // namespace testing_ui
+
+namespace testing_ui {
+
+void PressKey(HWND window, WORD virtualKey) {
+    const UINT scanCode = ::MapVirtualKeyW(virtualKey, 0);
+    ::PostMessageW(window, WM_KEYDOWN, virtualKey, 1 | (scanCode << 16));
+    ::PostMessageW(window, WM_KEYUP, virtualKey, 1 | (scanCode << 16) | 0xC0000000u);
+}
+
+RECT RectIn(HWND control, HWND reference) {
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, reference, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+} // namespace testing_ui

@@ -69,6 +69,12 @@ void Click(HWND button);
 void TypeText(HWND edit, const std::wstring& text);
 void SendMenuCommand(HWND window, int commandId);
 
+// Posts a key press and release to a window (the dialog manager of its program sees
+// them as typed keys: Enter, Tab, Escape, space).
+void PressKey(HWND window, WORD virtualKey);
+// A control's rectangle in the client coordinates of `reference` (its page, its window).
+RECT RectIn(HWND control, HWND reference);
+
 // List boxes (multi-select or single-select).
 std::vector<std::wstring> ListEntries(HWND listBox);
 std::vector<int> SelectedEntries(HWND listBox);
@@ -87,5 +93,13 @@ MessageBoxWindow WaitForMessageBox(DWORD processId, const std::wstring& caption,
                                    Timeout timeout = kDefaultTimeout);
 // Presses a button of a message box: IDOK, IDCANCEL, IDYES, IDNO, ...
 void PressButton(const MessageBoxWindow& box, int buttonId);
+// The box's icon; null when it shows none.
+HICON MessageBoxIcon(const MessageBoxWindow& box);
+// Whether the box shows this system icon (IDI_ERROR, IDI_WARNING, ...). Each process
+// has its own copy of a system icon, so the pictures are compared, not the handles.
+bool MessageBoxShowsIcon(const MessageBoxWindow& box, const wchar_t* systemIcon);
+
+// Saves the whole screen (the virtual desktop of the test session) as a PNG file.
+bool SaveScreenshot(const std::wstring& pngPath);
 
 } // namespace testing_ui

@@ -52,6 +52,8 @@ KindTraits TraitsOf(ControlKind kind) {
         return {STATUSCLASSNAMEW, 0};
     case ControlKind::RichEdit:
         return {L"RichEdit20W", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP};
+    case ControlKind::TreeView:
+        return {WC_TREEVIEWW, WS_BORDER | WS_TABSTOP};
     }
     throw std::logic_error("unknown control kind");
 }
@@ -64,8 +66,9 @@ void InitialiseCommonControlsOnce() {
         Module commonControls = LoadSystemLibrary(L"comctl32.dll");
         using Initialise = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
         if (auto initialise = SystemFunction<Initialise>(commonControls, "InitCommonControlsEx")) {
-            INITCOMMONCONTROLSEX controls{sizeof controls,
-                                          ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+            INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
+                                                               ICC_UPDOWN_CLASS |
+                                                               ICC_TREEVIEW_CLASSES};
             initialise(&controls);
         }
         return commonControls;

@@ -28,6 +28,7 @@ enum class ControlKind {
     ProgressBar,
     StatusBar,
     RichEdit, // needs the rich edit library loaded by the program first
+    TreeView, // no lines or buttons unless the style adds them
 };
 
 struct ControlSpec {

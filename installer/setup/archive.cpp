@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -39,9 +38,8 @@ UnzipHandle OpenUnzip(const std::string& path) {
 }
 
 std::uint64_t FileSizeOf(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
+    const std::int64_t size = FileSize(path);
+    return size < 0 ? 0 : static_cast<std::uint64_t>(size);
 }
 
 std::string ToBackslashes(std::string text) {

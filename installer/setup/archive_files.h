@@ -13,6 +13,9 @@ enum class FolderCreation { Created, Existed, Failed };
 // Creates one folder level; the parent must exist.
 FolderCreation CreateOneFolder(const std::string& path);
 bool PathExists(const std::string& path);
+// The size of the file at path exactly as given (the archive's own executable);
+// -1 when it cannot be read. No std::filesystem: it would triple the stub's size.
+std::int64_t FileSize(const std::string& path);
 bool IsExistingFolder(const std::string& path);
 // Clears read-only, hidden and system so that the file can be replaced.
 void SetNormalAttributes(const std::string& path);

@@ -33,6 +33,12 @@ bool PathExists(const std::string& path) {
     return ::lstat(NativePath(path).c_str(), &st) == 0;
 }
 
+std::int64_t FileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
 bool IsExistingFolder(const std::string& path) {
     struct stat st {};
     return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -1,6 +1,18 @@
 // setupstub: the runtime of a self-extracting installer.
+#include "installer/setup/program_end_win.h"
+#include "installer/setup/startup_win.h"
+#include "win32/window.h"
+
 #include <windows.h>
 
+#include <string>
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return 0;
+    // An error escaping a window handler cannot leave the installer half way: it is
+    // shown like every other failure and the installer ends, with exit code 0.
+    win32::SetErrorReporter([](HWND, const std::string& message) {
+        installer::ShowInstallerMessage(nullptr, "Error", message, MB_OK | MB_ICONERROR);
+        installer::EndProgram();
+    });
+    installer::RunSetup();
 }

@@ -1,0 +1,239 @@
+#include "installer/setup/background_win.h"
+
+#include "installer/common/text_rules.h"
+#include "installer/setup/control_ids.h"
+#include "installer/setup/installer_data.h"
+#include "installer/setup/program_end_win.h"
+#include "installer/setup/script.h"
+#include "installer/setup/shared_resources_win.h"
+#include "installer/setup/texts.h"
+#include "win32/control_table.h"
+#include "win32/gdi.h"
+#include "win32/text.h"
+#include "win32/window.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace installer {
+
+namespace {
+
+// Draws a text with a transparent background into a bitmap.
+void DrawTextOn(HDC dc, const std::string& text, int x, int y, HFONT font, COLORREF colour) {
+    win32::SelectedObject selected(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, colour);
+    ::TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+HBITMAP CopyBitmap(HDC screen, HBITMAP source, int width, int height) {
+    HBITMAP copy = ::CreateCompatibleBitmap(screen, width, height);
+    win32::MemoryDc from(::CreateCompatibleDC(screen));
+    win32::MemoryDc to(::CreateCompatibleDC(screen));
+    if (!copy || !from || !to) {
+        if (copy) ::DeleteObject(copy);
+        return nullptr;
+    }
+    win32::SelectedObject selectedFrom(from.get(), source);
+    win32::SelectedObject selectedTo(to.get(), copy);
+    ::BitBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, SRCCOPY);
+    return copy;
+}
+
+class BackgroundWindow : public win32::Window {
+public:
+    bool Open(int width, int height, HBITMAP picture) {
+        const std::wstring title = win32::WideFromAnsi(ScriptSettingsRecord().installerWindowTitle);
+        win32::WindowPlacement placement;
+        placement.caption = title.c_str();
+        placement.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        placement.x = 0;
+        placement.y = 0;
+        placement.width = width;
+        placement.height = height;
+        try {
+            Create(::GetModuleHandleW(nullptr),
+                   {L"SetupBackground", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
+                   placement);
+            const win32::ControlSpec picturePanel{
+                win32::ControlKind::Picture, control_id::kBackgroundPicture, 0, 0, width, height};
+            win32::CreateControls(handle(), std::span(&picturePanel, 1));
+        } catch (const std::exception&) {
+            return false;
+        }
+        ::EnableMenuItem(::GetSystemMenu(handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        ::SetWindowLongW(handle(), GWL_STYLE,
+                         ::GetWindowLongW(handle(), GWL_STYLE) & ~WS_MAXIMIZEBOX);
+        ::SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        if (picture)
+            ::SendDlgItemMessageW(handle(), control_id::kBackgroundPicture, STM_SETIMAGE,
+                                  IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+        ::ShowWindow(handle(), SW_SHOWMAXIMIZED);
+        ::UpdateWindow(handle());
+        return true;
+    }
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        // The Close item is disabled; Alt+F4 must not close it either.
+        if (message == WM_CLOSE) return 0;
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
+        return DefaultHandling(message, wParam, lParam);
+    }
+};
+
+HBITMAP StretchedPicture(HDC screen, const BitmapPicture& picture, int width, int height) {
+    HBITMAP source = BitmapFromPicture(picture);
+    if (!source) return nullptr;
+    win32::BitmapHandle owned(source);
+    HBITMAP result = ::CreateCompatibleBitmap(screen, width, height);
+    win32::MemoryDc from(::CreateCompatibleDC(screen));
+    win32::MemoryDc to(::CreateCompatibleDC(screen));
+    if (!result || !from || !to) {
+        if (result) ::DeleteObject(result);
+        return nullptr;
+    }
+    win32::SelectedObject selectedFrom(from.get(), source);
+    win32::SelectedObject selectedTo(to.get(), result);
+    ::SetStretchBltMode(to.get(), HALFTONE);
+    ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
+    ::StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, picture.width, picture.height,
+                 SRCCOPY);
+    return result;
+}
+
+} // namespace
+
+HBITMAP BitmapFromPicture(const std::optional<BitmapPicture>& picture) {
+    if (!picture) return nullptr;
+    const std::string& bytes = picture->fileBytes;
+    if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;
+    BITMAPFILEHEADER file;
+    std::memcpy(&file, bytes.data(), sizeof file);
+    if (file.bfOffBits >= bytes.size()) return nullptr;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof file);
+    win32::WindowDc screen(nullptr);
+    return ::CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits,
+                            info, DIB_RGB_COLORS);
+}
+
+std::array<HBITMAP, 7> MakeHeaderPictures() {
+    std::array<HBITMAP, 7> headers{};
+    const auto& header = LoadedInstallerData().headerPicture;
+    win32::BitmapHandle source(BitmapFromPicture(header));
+    if (!source) return headers;
+    win32::WindowDc screen(nullptr);
+    const COLORREF colour = static_cast<COLORREF>(ScriptSettingsRecord().headerTextColor);
+    for (int page = 0; page < 7; ++page) {
+        HBITMAP copy = CopyBitmap(screen.get(), source.get(), header->width, header->height);
+        if (!copy) continue;
+        win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
+        if (dc) {
+            win32::SelectedObject selected(dc.get(), copy);
+            const int titleNumber = 11 + 2 * page;
+            DrawTextOn(dc.get(), InstallerText(titleNumber), 10, 13,
+                       SharedFont(FontNumber::HeaderTitle), colour);
+            DrawTextOn(dc.get(), InstallerText(titleNumber + 1), 10, 34,
+                       SharedFont(FontNumber::Normal), colour);
+        }
+        headers[page] = copy;
+    }
+    return headers;
+}
+
+HBITMAP MakeGradient(int width, int height, COLORREF first, COLORREF second,
+                     GradientDirection direction) {
+    win32::WindowDc screen(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen.get(), width, height);
+    win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
+    if (!bitmap || !dc) {
+        if (bitmap) ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    win32::SelectedObject selected(dc.get(), bitmap);
+    const bool leftToRight = direction == GradientDirection::LeftToRight;
+    const int lines = leftToRight ? width : height;
+    const float firsts[3] = {static_cast<float>(GetRValue(first)),
+                             static_cast<float>(GetGValue(first)),
+                             static_cast<float>(GetBValue(first))};
+    const float seconds[3] = {static_cast<float>(GetRValue(second)),
+                              static_cast<float>(GetGValue(second)),
+                              static_cast<float>(GetBValue(second))};
+    float steps[3];
+    for (int c = 0; c < 3; ++c)
+        steps[c] = (firsts[c] - seconds[c]) / static_cast<float>(lines);
+    for (int i = 0; i < lines; ++i) {
+        int value[3];
+        for (int c = 0; c < 3; ++c)
+            value[c] = static_cast<int>(std::lround(firsts[c] - static_cast<float>(i) * steps[c]));
+        win32::Pen pen(::CreatePen(PS_SOLID, 1, RGB(value[0], value[1], value[2])));
+        win32::SelectedObject selectedPen(dc.get(), pen.get());
+        if (leftToRight) {
+            ::MoveToEx(dc.get(), i, 0, nullptr);
+            ::LineTo(dc.get(), i, height);
+        } else {
+            ::MoveToEx(dc.get(), 0, i, nullptr);
+            ::LineTo(dc.get(), width, i);
+        }
+    }
+    return bitmap;
+}
+
+HWND ShowBackground() {
+    const ScriptSettings& settings = ScriptSettingsRecord();
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    int width = ::GetSystemMetrics(SM_CXSCREEN);
+    int height = ::GetSystemMetrics(SM_CYSCREEN);
+    if (::EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
+        width = static_cast<int>(mode.dmPelsWidth);
+        height = static_cast<int>(mode.dmPelsHeight);
+    }
+
+    win32::WindowDc screen(nullptr);
+    HBITMAP picture = nullptr;
+    if (settings.bkUseGradient && !settings.bkUsePicture) {
+        const COLORREF first =
+            RGB(settings.bkFirstColorR, settings.bkFirstColorG, settings.bkFirstColorB);
+        const COLORREF second =
+            RGB(settings.bkSecondColorR, settings.bkSecondColorG, settings.bkSecondColorB);
+        const bool topToBottom = !settings.bkVertical && settings.bkHorizontal;
+        picture = MakeGradient(width, height, first, second,
+                               topToBottom ? GradientDirection::TopToBottom
+                                           : GradientDirection::LeftToRight);
+    } else if (!settings.bkUseGradient && settings.bkUsePicture) {
+        const auto& background = LoadedInstallerData().backgroundPicture;
+        if (background) picture = StretchedPicture(screen.get(), *background, width, height);
+        if (!picture) {
+            ShowInstallerMessage(nullptr, InstallerText(1), InstallerText(25),
+                                 MB_OK | MB_ICONERROR);
+            EndProgram();
+        }
+    }
+
+    if (picture) {
+        win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
+        if (dc) {
+            win32::SelectedObject selected(dc.get(), picture);
+            const COLORREF colour =
+                RGB(settings.bkTextColorR, settings.bkTextColorG, settings.bkTextColorB);
+            if (!TrimSpaces(settings.bkText).empty())
+                DrawTextOn(dc.get(), settings.bkText, 10, 10,
+                           SharedFont(FontNumber::BackgroundText), colour);
+            if (settings.bkShowCopyright)
+                DrawTextOn(dc.get(), settings.copyrightString, 10, height - 50,
+                           SharedFont(FontNumber::Normal), colour);
+        }
+    }
+
+    // Lives until the program ends, which destroys it.
+    static auto window = std::make_unique<BackgroundWindow>();
+    if (!window->Open(width, height, picture)) return nullptr;
+    SetEndWindow(EndWindow::Background, window->handle());
+    return window->handle();
+}
+
+} // namespace installer

@@ -1,0 +1,47 @@
+#include "installer/setup/container_window_win.h"
+
+namespace installer {
+
+void ContainerWindow::Open(HWND parent, int id, int x, int y, int width, int height,
+                           HBRUSH background) {
+    // One class per background: the brush belongs to the class.
+    static int classCount = 0;
+    static HBRUSH brushes[8] = {};
+    int index = 0;
+    while (index < classCount && brushes[index] != background)
+        ++index;
+    if (index == classCount && classCount < 8) brushes[classCount++] = background;
+    const std::wstring className = L"SetupContainer" + std::to_wstring(index);
+    win32::WindowPlacement placement;
+    placement.style = WS_CHILD | WS_CLIPSIBLINGS;
+    placement.exStyle = WS_EX_CONTROLPARENT;
+    placement.x = x;
+    placement.y = y;
+    placement.width = width;
+    placement.height = height;
+    placement.parent = parent;
+    placement.menuOrId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+    Create(::GetModuleHandleW(nullptr), {className.c_str(), nullptr, nullptr, background},
+           placement);
+}
+
+} // namespace installer
+
+namespace installer {
+
+LRESULT ContainerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        if (HWND parent = ::GetParent(handle()))
+            return ::SendMessageW(parent, message, wParam, lParam);
+        break;
+    }
+    return DefaultHandling(message, wParam, lParam);
+}
+
+} // namespace installer

@@ -1,0 +1,169 @@
+#include "installer/setup/prerequisites_win.h"
+
+#include "installer/common/registry.h"
+#include "installer/common/start_program.h"
+#include "installer/common/text_rules.h"
+#include "installer/common/version_code.h"
+#include "installer/common/web_address.h"
+#include "installer/setup/program_end_win.h"
+#include "installer/setup/script.h"
+#include "installer/setup/texts.h"
+#include "win32/handle.h"
+
+#include <vector>
+
+namespace installer {
+
+namespace {
+
+struct FrameworkValue {
+    const char* key;
+    const char* value;
+    const char* present;
+};
+
+constexpr FrameworkValue kFrameworks[5] = {
+    {"Software\\Microsoft\\.NETFramework\\Policy\\v1.0", "3705", "3321-3705"},
+    {"Software\\Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", "Install", "1"},
+    {"Software\\Microsoft\\NET Framework Setup\\NDP\\v2.0.50727", "Install", "1"},
+    {"Software\\Microsoft\\NET Framework Setup\\NDP\\v3.0\\Setup", "InstallSuccess", "1"},
+    {"Software\\Microsoft\\NET Framework Setup\\NDP\\v3.5", "Install", "1"},
+};
+
+constexpr const char* kVersionNames[5] = {"1.0", "1.1", "2.0", "3.0", "3.5"};
+
+bool IsNonEmptyFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    return data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
+}
+
+constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+std::string OlderInstallationName() {
+    std::vector<std::string> keys;
+    EnumerateSubkeys(HKEY_LOCAL_MACHINE, kUninstallKey, false,
+                     [&](HKEY, const std::string& path) { keys.push_back(path); });
+    const ScriptSettings& settings = ScriptSettingsRecord();
+    const std::string program = LowerTrimmed(settings.programName);
+    for (const std::string& key : keys) {
+        if (!RegistryValueExists(HKEY_LOCAL_MACHINE, key, "DisplayName")) continue;
+        const std::string name =
+            LowerTrimmed(RegistryReadText(HKEY_LOCAL_MACHINE, key, "DisplayName"));
+        if (name.empty() || name.rfind(program, 0) != 0) continue;
+        if (RegistryValueExists(HKEY_LOCAL_MACHINE, key, "Publisher") &&
+            LowerTrimmed(RegistryReadText(HKEY_LOCAL_MACHINE, key, "Publisher")) !=
+                LowerTrimmed(settings.companyName))
+            continue;
+        return name;
+    }
+    return {};
+}
+
+} // namespace
+
+void CheckSystemRequirements() {
+    const ScriptSettings& settings = ScriptSettingsRecord();
+    std::int32_t allowed = 1;
+    switch (SystemVersionCode()) {
+    case version_code::WindowsNT4:
+        allowed = settings.winNT4;
+        break;
+    case version_code::Windows98:
+        allowed = settings.win98;
+        break;
+    case version_code::WindowsMe:
+        allowed = settings.winMe;
+        break;
+    case version_code::Windows2000:
+        allowed = settings.win2000;
+        break;
+    case version_code::WindowsXP:
+        allowed = settings.winXP;
+        break;
+    case version_code::WindowsNT6Workstation:
+        allowed = settings.winVista;
+        break;
+    default:
+        break;
+    }
+    if (allowed == 0) {
+        ShowInstallerMessage(nullptr, InstallerText(3), InstallerText(5),
+                             MB_OK | MB_ICONINFORMATION);
+        EndProgram();
+    }
+}
+
+bool FrameworkPresent(int index) {
+    if (index < 0 || index > 4) return false;
+    if (index == 2 && SystemVersionCode() == version_code::WindowsNT6Workstation) return true;
+    const FrameworkValue& framework = kFrameworks[index];
+    return RegistryValueExists(HKEY_LOCAL_MACHINE, framework.key, framework.value) &&
+           RegistryReadText(HKEY_LOCAL_MACHINE, framework.key, framework.value) ==
+               framework.present;
+}
+
+void CheckFramework() {
+    const ScriptSettings& settings = ScriptSettingsRecord();
+    const int code = settings.dotNETVersion;
+    if (code < 1 || code > 9) return;
+    bool present = false;
+    int messageText = 7;
+    int versionIndex = 0;
+    if (code <= 5) {
+        versionIndex = code - 1;
+        present = FrameworkPresent(versionIndex);
+    } else {
+        versionIndex = code - 6;
+        messageText = 8;
+        for (int index = versionIndex; index <= 4 && !present; ++index)
+            present = FrameworkPresent(index);
+    }
+    if (present) return;
+    ShowInstallerMessage(
+        nullptr, InstallerText(6),
+        ReplaceNoCase(InstallerText(messageText), "$DOTNETVERSION$", kVersionNames[versionIndex]),
+        MB_OK | MB_ICONWARNING);
+    if (settings.dotNETVisitWebpage && !TrimSpaces(settings.dotNETWebpageAddress).empty())
+        OpenWebAddress(settings.dotNETWebpageAddress);
+    EndProgram();
+}
+
+void EnumerateSubkeys(HKEY root, std::string_view key, bool recurse,
+                      const std::function<void(HKEY, const std::string&)>& callback) {
+    std::string path(key);
+    if (!path.empty() && path.front() == '\\') path.erase(0, 1);
+    win32::RegistryKey opened;
+    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE,
+                        opened.put()) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD length = sizeof name;
+        if (::RegEnumKeyExA(opened.get(), index, name, &length, nullptr, nullptr, nullptr,
+                            nullptr) != ERROR_SUCCESS)
+            break;
+        const std::string subkey = path.empty() ? std::string(name) : path + "\\" + name;
+        callback(root, subkey);
+        if (recurse) EnumerateSubkeys(root, subkey, true, callback);
+        ::Sleep(0);
+    }
+}
+
+void CheckOlderInstallation() {
+    if (!ScriptSettingsRecord().uninstallOlder) return;
+    const std::string name = OlderInstallationName();
+    if (name.empty()) return;
+    const std::string uninstaller = RegistryReadText(
+        HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + name, "UninstallString");
+    if (uninstaller.empty() || !IsNonEmptyFile(uninstaller)) return;
+    const int answer = ShowInstallerMessage(nullptr, InstallerText(9), InstallerText(10),
+                                            MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
+        StartProgram(uninstaller, "", static_cast<int>(StartMode::NewProcess), 0, 0);
+    EndProgram();
+}
+
+} // namespace installer

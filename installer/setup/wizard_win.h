@@ -1,0 +1,68 @@
+// The wizard window: every page built at once, one page shown at a time.
+#pragma once
+
+#include "installer/setup/container_window_win.h"
+#include "installer/setup/wizard_rules.h"
+#include "win32/window.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace installer {
+
+class Wizard : public win32::Window {
+public:
+    Wizard(std::array<HBITMAP, 7> headers, ShortcutCounts counts);
+    ~Wizard() override;
+
+    // Creates the window (hidden) and all pages; false when it cannot be opened.
+    bool Open(HWND owner);
+
+    // Any control of the window or its pages by ID.
+    HWND Item(int id) const;
+    std::string ItemText(int id) const;
+    void SetItemText(int id, const std::string& text) const;
+
+    void ShowPage(int page);
+    // Shows the window and runs its events until the close box is pressed.
+    void Run();
+
+    // The two space labels for a free-space figure of the destination's drive.
+    void SetSpaceLabels(std::int64_t freeSpace) const;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void CreatePages();
+    void CreateRichBoxes();
+    PageFlags Flags() const;
+    void ShowReview();
+    LRESULT ControlColour(HDC dc, HWND control);
+    void OnSetCursor(HWND over);
+    void OnLinkNotification(const NMHDR& header);
+
+    // Command handlers.
+    void NextClick();
+    void PreviousClick();
+    void CancelClick();
+    void FinishClick();
+    void BrowseClick();
+    void LicenseAgreeClick();
+    void FolderListClick();
+    void NoGroupClick();
+    void WebsiteLinkClick();
+
+    std::array<HBITMAP, 7> headers_;
+    ShortcutCounts counts_;
+    std::array<ContainerWindow, kPageCount> pages_;
+    std::array<ContainerWindow, 3> frames_;
+    std::map<int, HWND> items_;
+    HFONT underlinedFont_ = nullptr;
+    bool linkHovered_ = false;
+    int currentPage_ = 0;
+    bool closed_ = false;
+    HBITMAP wizardPicture_ = nullptr;
+};
+
+} // namespace installer
