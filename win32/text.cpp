@@ -39,9 +39,17 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
 
 } // namespace
 
-std::wstring WideFromUtf8(std::string_view text) { return ToWide(CP_UTF8, text); }
-std::string Utf8FromWide(std::wstring_view text) { return FromWide(CP_UTF8, text); }
-std::wstring WideFromAnsi(std::string_view text) { return ToWide(CP_ACP, text); }
-std::string AnsiFromWide(std::wstring_view text) { return FromWide(CP_ACP, text); }
+std::wstring WideFromUtf8(std::string_view text) {
+    return ToWide(CP_UTF8, text);
+}
+std::string Utf8FromWide(std::wstring_view text) {
+    return FromWide(CP_UTF8, text);
+}
+std::wstring WideFromAnsi(std::string_view text) {
+    return ToWide(CP_ACP, text);
+}
+std::string AnsiFromWide(std::wstring_view text) {
+    return FromWide(CP_ACP, text);
+}
 
 } // namespace win32

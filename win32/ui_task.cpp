@@ -105,7 +105,8 @@ void UiTaskQueue::BeginShutdown() {
 
 LRESULT CALLBACK UiTaskQueue::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunTasks) {
-        auto* state = reinterpret_cast<detail::UiTaskState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* state =
+            reinterpret_cast<detail::UiTaskState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (state) state->RunPending();
         return 0;
     }

@@ -40,7 +40,8 @@ void RegisterOnce(HINSTANCE instance, const WindowClass& windowClass, WNDPROC pr
     registration.lpfnWndProc = procedure;
     registration.hInstance = instance;
     registration.hIcon = windowClass.icon;
-    registration.hCursor = windowClass.cursor ? windowClass.cursor : ::LoadCursorA(nullptr, IDC_ARROW);
+    registration.hCursor =
+        windowClass.cursor ? windowClass.cursor : ::LoadCursorA(nullptr, IDC_ARROW);
     registration.hbrBackground = windowClass.background;
     registration.lpszClassName = windowClass.name;
     if (!::RegisterClassExW(&registration))
@@ -50,7 +51,9 @@ void RegisterOnce(HINSTANCE instance, const WindowClass& windowClass, WNDPROC pr
 
 } // namespace
 
-void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+void SetErrorReporter(ErrorReporter reporter) {
+    Reporter() = std::move(reporter);
+}
 
 void ReportCurrentException(HWND owner) noexcept {
     const std::exception_ptr error = std::current_exception();
@@ -84,10 +87,10 @@ void Window::Create(HINSTANCE instance, const WindowClass& windowClass,
                     const WindowPlacement& placement) {
     RegisterOnce(instance, windowClass, Thunk);
     creationError_.clear();
-    HWND window = ::CreateWindowExW(placement.exStyle, windowClass.name, placement.caption,
-                                    placement.style, placement.x, placement.y, placement.width,
-                                    placement.height, placement.parent, placement.menuOrId,
-                                    instance, this);
+    HWND window =
+        ::CreateWindowExW(placement.exStyle, windowClass.name, placement.caption, placement.style,
+                          placement.x, placement.y, placement.width, placement.height,
+                          placement.parent, placement.menuOrId, instance, this);
     if (!window) {
         std::string reason = creationError_.empty()
                                  ? "Cannot create the window " + Utf8FromWide(windowClass.name)
@@ -151,6 +154,8 @@ WaitCursor::~WaitCursor() {
     if (--waitCursorDepth == 0) ::SetCursor(previous_);
 }
 
-bool WaitCursor::Active() { return waitCursorDepth > 0; }
+bool WaitCursor::Active() {
+    return waitCursorDepth > 0;
+}
 
 } // namespace win32

@@ -27,7 +27,7 @@ struct WindowClass {
     HICON icon = nullptr;
     HCURSOR cursor = nullptr; // null: the arrow
     HBRUSH background = nullptr;
-    UINT style = 0;           // CS_ flags
+    UINT style = 0; // CS_ flags
 };
 
 struct WindowPlacement {

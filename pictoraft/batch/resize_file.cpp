@@ -6,7 +6,7 @@ namespace pictoraft {
 
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStep& step) {
+                       const ResizeStepCall& step) {
     auto picture = JpegPicture::load(source);
     if (targetSize == 0) {
         picture.save(destination);

@@ -11,7 +11,7 @@ namespace pictoraft {
 
 // Makes the resized bitmap of the given size from the decoded picture. The program
 // runs it on its user-interface thread; it may raise to abandon the picture.
-using ResizeStep = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
+using ResizeStepCall = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
 
 // Loads the JPEG file at `source` and writes `destination` (which may be the same
 // path): a byte copy when targetSize is 0 or the picture already fits, otherwise the
@@ -19,6 +19,6 @@ using ResizeStep = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
 // raises, and then nothing has been written.
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStep& step);
+                       const ResizeStepCall& step);
 
 } // namespace pictoraft

@@ -1,0 +1,133 @@
+#include "pictoraft_session.h"
+
+#include "pictoraft/picture/jpeg_picture.h"
+#include "testing/screenshot.h"
+
+#include <shlobj.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace pictoraft_e2e {
+
+using namespace testing_ui;
+
+pictoraft::Bitmap PhotoBitmap(int width, int height, int seed) {
+    pictoraft::Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.row(y);
+        for (int x = 0; x < width; ++x) {
+            const double wave = std::sin((x + seed * 17) / 9.0) * std::cos((y - seed * 5) / 13.0);
+            row[3 * x] = static_cast<std::uint8_t>((x * 255) / width);
+            row[3 * x + 1] = static_cast<std::uint8_t>(128 + 120 * wave);
+            row[3 * x + 2] = static_cast<std::uint8_t>(((x / 16 + y / 16 + seed) % 2) ? 220 : 40);
+        }
+    }
+    return bitmap;
+}
+
+void WritePhoto(const fs::path& path, int width, int height, int seed) {
+    pictoraft::JpegPicture picture;
+    picture.GivePixels(PhotoBitmap(width, height, seed));
+    picture.save(path);
+}
+
+pictoraft::Bitmap DecodeFile(const fs::path& path) {
+    auto picture = pictoraft::JpegPicture::load(path);
+    pictoraft::Bitmap bitmap;
+    picture.CopyToBitmap(bitmap);
+    return bitmap;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    auto picture = pictoraft::JpegPicture::load(path);
+    const auto bytes = picture.fileBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+namespace {
+
+fs::path PersonalFolder() {
+    wchar_t path[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+void EmptyFolder(const fs::path& folder) {
+    std::error_code ignored;
+    if (!fs::exists(folder, ignored)) return;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
+} // namespace
+
+PictoraftSession::PictoraftSession() {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    root_ = fs::path(temp) / L"pictoraft e2e";
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    program_ = root_ / L"program" / L"pictoraft.exe";
+    source_ = root_ / L"Fotos d'été 写真";
+    work_ = PersonalFolder() / L"pictoraft";
+    fs::create_directories(program_.parent_path());
+    fs::create_directories(source_);
+    fs::copy_file(PICTORAFT_EXE, program_);
+    EmptyFolder(work_);
+}
+
+PictoraftSession::~PictoraftSession() {
+    if (running_ && running_->running()) Close();
+    running_.reset();
+    EmptyFolder(work_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+HWND PictoraftSession::Start() {
+    running_.emplace(Program::Start(program_.wstring()));
+    window_ = running_->WaitForWindow(L"Resize images for emailing");
+    return window_;
+}
+
+long PictoraftSession::Close() {
+    if (!running_) return -1;
+    ::PostMessageW(window_, WM_CLOSE, 0, 0);
+    const long code = running_->WaitForExit();
+    window_ = nullptr;
+    return code;
+}
+
+bool PictoraftSession::ChooseSourceFolder(const fs::path& folder) {
+    Click(Control(id::Button1));
+    HWND dialog = nullptr;
+    WaitFor([&] {
+        for (HWND top : TopLevelWindows(running_->id()))
+            if (IsVisible(top) && ClassName(top) == L"#32770") {
+                dialog = top;
+                return true;
+            }
+        return false;
+    });
+    if (!dialog) return false;
+    HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    if (!edit) return false;
+    TypeText(edit, folder.wstring());
+    Click(::GetDlgItem(dialog, IDOK));
+    return WaitFor([&] { return !IsWindow(dialog) || !IsVisible(dialog); });
+}
+
+bool PictoraftSession::WaitForWorkers() {
+    return WaitFor([&] { return ReadText(Control(id::Label3)) == L"Active threads ( 0 )"; }, 60s);
+}
+
+void PictoraftSession::Screenshot(const std::string& name) const {
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::Sleep(300);
+    SaveWindowScreenshot(window_, fs::path(PICTORAFT_SCREENSHOTS) / (name + ".png"));
+}
+
+} // namespace pictoraft_e2e

@@ -1,0 +1,14 @@
+// Screenshots taken by end-to-end tests: a window as it is on the screen, saved as PNG.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace testing_ui {
+
+// Copies the window's on-screen rectangle (frame included) and writes it as a PNG
+// file, making missing folders. Returns false when nothing could be captured.
+bool SaveWindowScreenshot(HWND window, const std::filesystem::path& png);
+
+} // namespace testing_ui
