@@ -116,6 +116,21 @@ void SendMenuCommand(HWND window, int commandId) {
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
 }
 
+LRESULT SendWithText(HWND window, UINT message, WPARAM wParam, const std::wstring& text) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    win32::Handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return 0;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    void* remote = ::VirtualAllocEx(process.get(), nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return 0;
+    LRESULT result = 0;
+    if (::WriteProcessMemory(process.get(), remote, text.c_str(), bytes, nullptr))
+        result = ::SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(remote));
+    ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    return result;
+}
+
 std::vector<std::wstring> ListEntries(HWND listBox) {
     std::vector<std::wstring> entries;
     const LRESULT count = ::SendMessageW(listBox, LB_GETCOUNT, 0, 0);

@@ -68,6 +68,9 @@ SIZE ClientSize(HWND window);
 void Click(HWND button);
 void TypeText(HWND edit, const std::wstring& text);
 void SendMenuCommand(HWND window, int commandId);
+// Sends a message whose lParam points to `text`, copied into the window's process
+// first: system dialogs take paths that way (the folder picker's BFFM_SETSELECTIONW).
+LRESULT SendWithText(HWND window, UINT message, WPARAM wParam, const std::wstring& text);
 
 // List boxes (multi-select or single-select).
 std::vector<std::wstring> ListEntries(HWND listBox);

@@ -21,7 +21,8 @@ void PictureBox::SetPixels(int width, int height, const std::uint8_t* rows, std:
     auto* target = static_cast<std::uint8_t*>(bits);
     for (int y = 0; y < height; ++y)
         std::memcpy(target + dibStride * static_cast<std::size_t>(y),
-                    rows + stride * static_cast<std::size_t>(y), static_cast<std::size_t>(width) * 3);
+                    rows + stride * static_cast<std::size_t>(y),
+                    static_cast<std::size_t>(width) * 3);
     bitmap_ = std::move(bitmap);
     width_ = width;
     height_ = height;
@@ -39,7 +40,8 @@ RECT PictureBox::PlaceIn(const RECT& area) const {
     int height = height_;
     if (width > areaWidth || height > areaHeight) {
         // The side that overflows more decides the scale.
-        if (static_cast<long long>(width) * areaHeight > static_cast<long long>(height) * areaWidth) {
+        if (static_cast<long long>(width) * areaHeight >
+            static_cast<long long>(height) * areaWidth) {
             height = static_cast<int>(static_cast<long long>(height) * areaWidth / width);
             width = areaWidth;
         } else {

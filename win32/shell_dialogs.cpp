@@ -43,7 +43,7 @@ std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& titl
     browse.pidlRoot = root.get();
     browse.pszDisplayName = displayName;
     browse.lpszTitle = title.c_str();
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
     browse.lpfn = BrowseCallback;
     std::unique_ptr<ITEMIDLIST, IdListDeleter> chosen(::SHBrowseForFolderW(&browse));
     if (!chosen) return std::nullopt;

@@ -9,7 +9,7 @@
 namespace win32 {
 
 // The folder picker rooted at the computer (all drives), new style, with a status line,
-// a new-folder button and a box to type a path in. Returns the chosen folder without a
+// a and a new-folder button. Returns the chosen folder without a
 // final "\" (a drive's root keeps its "\"), or nothing when cancelled. COM must be
 // initialised on the calling thread.
 std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& title);

@@ -82,7 +82,9 @@ WorkerList::WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choi
     : tasks_(std::move(tasks)), choices_(std::move(choices)), limit_(std::move(limit)),
       activityChanged_(std::move(activityChanged)) {}
 
-WorkerList::~WorkerList() { StopAll(); }
+WorkerList::~WorkerList() {
+    StopAll();
+}
 
 bool WorkerList::Start(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize) {

@@ -28,8 +28,8 @@ class WorkerList;
 
 class tResizeThread {
 public:
-    tResizeThread(WorkerList& list, std::filesystem::path source,
-                  std::filesystem::path destination, int targetSize);
+    tResizeThread(WorkerList& list, std::filesystem::path source, std::filesystem::path destination,
+                  int targetSize);
     tResizeThread(const tResizeThread&) = delete;
     tResizeThread& operator=(const tResizeThread&) = delete;
     ~tResizeThread();

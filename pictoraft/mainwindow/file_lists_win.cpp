@@ -1,6 +1,6 @@
 // The source list, the work list, the preview and the list and file commands.
-#include "pictoraft/mainwindow/control_ids.h"
 #include "pictoraft/mainwindow/file_lists_win.h"
+#include "pictoraft/mainwindow/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/picture/bmp_codec.h"
 #include "pictoraft/picture/jpeg_picture.h"
@@ -36,9 +36,15 @@ void OpenWithItsProgram(const std::wstring& path) {
     ::ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-win32::ListBoxControl TForm1::SourceList() const { return {handle(), id::clBox1}; }
-win32::ListBoxControl TForm1::WorkList() const { return {handle(), id::ListBox1}; }
-std::wstring TForm1::SourceFolder() const { return Item(id::Edit1).Text(); }
+win32::ListBoxControl TForm1::SourceList() const {
+    return {handle(), id::clBox1};
+}
+win32::ListBoxControl TForm1::WorkList() const {
+    return {handle(), id::ListBox1};
+}
+std::wstring TForm1::SourceFolder() const {
+    return Item(id::Edit1).Text();
+}
 
 void TForm1::RefreshImageCount() {
     win32::StatusBarControl(handle(), id::StatusBar1)
@@ -63,7 +69,8 @@ void TForm1::SetPreview(const Bitmap& picture) {
 
 void TForm1::LoadPreview(const std::filesystem::path& path) {
     std::wstring extension = path.extension().wstring();
-    for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(c));
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(c));
     if (extension == L".bmp") {
         SetPreview(LoadBmpFile(path));
         return;
@@ -74,7 +81,9 @@ void TForm1::LoadPreview(const std::filesystem::path& path) {
     SetPreview(bitmap);
 }
 
-void TForm1::ShowDefaultPicture() { SetPreview(defaultPicture_); }
+void TForm1::ShowDefaultPicture() {
+    SetPreview(defaultPicture_);
+}
 
 void TForm1::ClearPreview() {
     preview_.Clear();
@@ -131,7 +140,8 @@ void TForm1::Button3Click() {
     if (answer == IDOK) {
         const win32::ListBoxControl list = WorkList();
         ListFilesByMask(workFolder_ + L"*.jpg", list);
-        for (int i = 0; i < list.Count(); ++i) ::DeleteFileW((workFolder_ + list.Item(i)).c_str());
+        for (int i = 0; i < list.Count(); ++i)
+            ::DeleteFileW((workFolder_ + list.Item(i)).c_str());
         list.Clear();
         Item(id::Edit2).SetText(L"");
         ClearPreview();
@@ -175,12 +185,15 @@ void TForm1::ListBox1DblClick() {
     // Without Ctrl the viewer window opens the picture; it is not part of this build yet.
 }
 
-void TForm1::Button6Click() { OpenFolderInFileBrowser(workFolder_); }
+void TForm1::Button6Click() {
+    OpenFolderInFileBrowser(workFolder_);
+}
 
 void TForm1::Image2DblClick() {
     wchar_t program[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    const std::filesystem::path readme = std::filesystem::path(program).parent_path() / L"readme.rtf";
+    const std::filesystem::path readme =
+        std::filesystem::path(program).parent_path() / L"readme.rtf";
     OpenWithItsProgram(readme.wstring());
 }
 

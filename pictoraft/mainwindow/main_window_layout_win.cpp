@@ -25,8 +25,12 @@ constexpr DWORD kMultiSelect = LBS_EXTENDEDSEL;
 
 // The radio group "sizes" lays out its seven items in three columns of three rows.
 constexpr int kSizesLeft = 26, kSizesTop = 306;
-constexpr int SizeItemX(int item) { return kSizesLeft + 8 + 87 * (item / 3); }
-constexpr int SizeItemY(int item) { return kSizesTop + 14 + 23 * (item % 3); }
+constexpr int SizeItemX(int item) {
+    return kSizesLeft + 8 + 87 * (item / 3);
+}
+constexpr int SizeItemY(int item) {
+    return kSizesTop + 14 + 23 * (item % 3);
+}
 
 // Table order is creation order, which is tab order and (for overlapping controls)
 // the order they are drawn in.
@@ -53,13 +57,11 @@ constexpr std::array kControls{
     ControlSpec{ControlKind::RadioButton, id::sizesItem5, SizeItemX(5), SizeItemY(5), 77, 23,
                 L"No resize "},
     // Only the button's circle: the free-size box sits where its text would be.
-    ControlSpec{ControlKind::RadioButton, id::sizesItem6, SizeItemX(6), SizeItemY(6), 18, 23,
-                L""},
+    ControlSpec{ControlKind::RadioButton, id::sizesItem6, SizeItemX(6), SizeItemY(6), 18, 23, L""},
     ControlSpec{ControlKind::Edit, id::SpinEdit1, 229, 321, 48, 22, L"480", 0,
                 ES_NUMBER | WS_GROUP},
     ControlSpec{ControlKind::UpDown, id::SpinEdit1Arrows, 0, 0, 0, 0},
-    ControlSpec{ControlKind::CheckBox, id::SharpBox, 31, 408, 82, 17, L"Auto sharpen", 0,
-                WS_GROUP},
+    ControlSpec{ControlKind::CheckBox, id::SharpBox, 31, 408, 82, 17, L"Auto sharpen", 0, WS_GROUP},
     ControlSpec{ControlKind::CheckBox, id::Titlebefore, 153, 408, 137, 17,
                 L"Add titles before sending"},
     ControlSpec{ControlKind::Button, id::Button11, 26, 440, 93, 19, L"Check for update"},
@@ -90,8 +92,8 @@ constexpr std::array kControls{
     // source-folder area. The bar's place follows the panel's width.
     ControlSpec{ControlKind::Panel, id::Panel2, 0, 0, 1, TForm1::kClientHeight - 19, L"", 0,
                 WS_CLIPCHILDREN},
-    ControlSpec{ControlKind::Panel, id::JvNetscapeSplitter1, 1, 0, 12,
-                TForm1::kClientHeight - 19, L"", 0, kOwnerDrawn},
+    ControlSpec{ControlKind::Panel, id::JvNetscapeSplitter1, 1, 0, 12, TForm1::kClientHeight - 19,
+                L"", 0, kOwnerDrawn},
 };
 
 // The side panel's groups, children of Panel2.
@@ -132,9 +134,8 @@ constexpr Hint kHints[] = {
     {id::Image2, L"Double click to open Readme file"},
 };
 
-constexpr const wchar_t* kFilterNames[] = {L"NoFilter", L"Box",      L"Triangle",
-                                           L"Hermite",  L"Bell",     L"B-Spline",
-                                           L"Lanczos3", L"Mitchell"};
+constexpr const wchar_t* kFilterNames[] = {L"NoFilter", L"Box",      L"Triangle", L"Hermite",
+                                           L"Bell",     L"B-Spline", L"Lanczos3", L"Mitchell"};
 
 // Text boxes and lists get the sunken 3-D edge of the design instead of a flat line;
 // with it the lists' 13-pixel lines fill their height exactly.
@@ -174,15 +175,22 @@ void TForm1::CreateLayout() {
 
     for (int control : {id::Edit1, id::Edit2, id::SpinEdit1, id::thrdmax, id::clBox1, id::ListBox1})
         UseSunkenEdge(::GetDlgItem(handle(), control));
-    // The arrows take their place again inside the now-sunken boxes of design size.
-    for (auto [box, arrows, width] : {std::tuple{id::SpinEdit1, id::SpinEdit1Arrows, 48},
-                                      std::tuple{id::thrdmax, id::thrdmaxArrows, 38}}) {
-        ::SetWindowPos(::GetDlgItem(handle(), box), nullptr, 0, 0, width, 22,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SendDlgItemMessageW(handle(), arrows, UDM_SETBUDDY,
-                              reinterpret_cast<WPARAM>(::GetDlgItem(handle(), box)), 0);
+    // The box and its arrows share the design's place: the arrows at its right end.
+    for (auto [box, arrows, x, y, width] :
+         {std::tuple{id::SpinEdit1, id::SpinEdit1Arrows, 229, 321, 48},
+          std::tuple{id::thrdmax, id::thrdmaxArrows, 423, 247, 38}}) {
+        HWND boxWindow = ::GetDlgItem(handle(), box);
+        HWND arrowsWindow = ::GetDlgItem(handle(), arrows);
+        RECT arrowsRect{};
+        ::GetWindowRect(arrowsWindow, &arrowsRect);
+        const int arrowsWidth = arrowsRect.right - arrowsRect.left;
+        ::SetWindowPos(boxWindow, nullptr, x, y, width - arrowsWidth, 22,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(arrowsWindow, nullptr, x + width - arrowsWidth, y, arrowsWidth, 22,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    for (int list : {id::clBox1, id::ListBox1}) win32::ListBoxControl(handle(), list).SetItemHeight(13);
+    for (int list : {id::clBox1, id::ListBox1})
+        win32::ListBoxControl(handle(), list).SetItemHeight(13);
 
     win32::UpDownControl(handle(), id::SpinEdit1Arrows).SetRange(35, 5000);
     win32::UpDownControl(handle(), id::SpinEdit1Arrows).SetPosition(480);
@@ -190,7 +198,8 @@ void TForm1::CreateLayout() {
     win32::UpDownControl(handle(), id::thrdmaxArrows).SetPosition(10);
     win32::ProgressBarControl(handle(), id::ProgressBar1).SetRange(0, 10);
     win32::ComboBoxControl filters(handle(), id::Filters);
-    for (const wchar_t* name : kFilterNames) filters.Add(name);
+    for (const wchar_t* name : kFilterNames)
+        filters.Add(name);
     filters.Select(5);
     win32::CheckBoxControl(handle(), id::SharpBox).SetChecked(true);
     win32::CheckBoxControl(handle(), id::sizesItem1).SetChecked(true);

@@ -63,7 +63,9 @@ void TForm1::Button9Click() {
     ListBox1Click();
 }
 
-void TForm1::Addtitle1Click() { Button9Click(); }
+void TForm1::Addtitle1Click() {
+    Button9Click();
+}
 
 void TForm1::Button10Click() {
     LOGFONTW logFont = LogFontOf(titleFont_, handle());

@@ -37,14 +37,18 @@ void TForm1::SetSelectedSizeItem(int item) {
     if (item != before) sizesClick();
 }
 
-int TForm1::FreeSize() const { return NumberIn(Item(id::SpinEdit1).Text(), 35, 5000); }
+int TForm1::FreeSize() const {
+    return NumberIn(Item(id::SpinEdit1).Text(), 35, 5000);
+}
 
 void TForm1::SetFreeSize(int value) {
     win32::UpDownControl(handle(), id::SpinEdit1Arrows).SetPosition(std::clamp(value, 35, 5000));
     Item(id::SpinEdit1).SetText(std::to_wstring(std::clamp(value, 35, 5000)));
 }
 
-int TForm1::MaxThreads() const { return NumberIn(Item(id::thrdmax).Text(), 2, 25); }
+int TForm1::MaxThreads() const {
+    return NumberIn(Item(id::thrdmax).Text(), 2, 25);
+}
 
 void TForm1::SetMaxThreads(int value) {
     Item(id::thrdmax).SetText(std::to_wstring(std::clamp(value, 2, 25)));

@@ -10,7 +10,8 @@ int ParseSettingsInteger(const std::wstring& text, int fallback) {
     bool negative = false;
     if (at < text.size() && (text[at] == L'-' || text[at] == L'+')) negative = text[at++] == L'-';
     int base = 10;
-    if (text.size() - at > 2 && text[at] == L'0' && (text[at + 1] == L'x' || text[at + 1] == L'X')) {
+    if (text.size() - at > 2 && text[at] == L'0' &&
+        (text[at + 1] == L'x' || text[at + 1] == L'X')) {
         base = 16;
         at += 2;
     }
@@ -35,9 +36,10 @@ int ParseSettingsInteger(const std::wstring& text, int fallback) {
         const auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
         return negative ? -bits : bits;
     }
-    const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(value)
-                                              : static_cast<std::int64_t>(value);
-    if (signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
+    const std::int64_t signedValue =
+        negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    if (signedValue < std::numeric_limits<int>::min() ||
+        signedValue > std::numeric_limits<int>::max())
         return fallback;
     return static_cast<int>(signedValue);
 }

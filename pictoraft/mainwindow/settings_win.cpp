@@ -19,8 +19,8 @@ constexpr wchar_t kSection[] = L"Settings";
 
 std::wstring SettingsPath() {
     std::vector<wchar_t> program(32768, L'\0');
-    const DWORD length = ::GetModuleFileNameW(nullptr, program.data(),
-                                              static_cast<DWORD>(program.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
     std::filesystem::path path(std::wstring(program.data(), length));
     return path.replace_extension(L".ini").wstring();
 }
@@ -31,9 +31,8 @@ public:
 
     std::wstring ReadText(const wchar_t* key, const std::wstring& fallback) const {
         std::vector<wchar_t> value(4096, L'\0');
-        const DWORD length =
-            ::GetPrivateProfileStringW(kSection, key, L"\x01", value.data(),
-                                       static_cast<DWORD>(value.size()), path_.c_str());
+        const DWORD length = ::GetPrivateProfileStringW(
+            kSection, key, L"\x01", value.data(), static_cast<DWORD>(value.size()), path_.c_str());
         const std::wstring text(value.data(), length);
         return text == L"\x01" ? fallback : text;
     }

@@ -3,6 +3,7 @@
 #include "pictoraft/picture/jpeg_picture.h"
 #include "testing/screenshot.h"
 
+#include <cstdio>
 #include <shlobj.h>
 
 #include <cmath>
@@ -113,9 +114,20 @@ bool PictoraftSession::ChooseSourceFolder(const fs::path& folder) {
         return false;
     });
     if (!dialog) return false;
-    HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
-    if (!edit) return false;
-    TypeText(edit, folder.wstring());
+    // The folder is chosen in the dialog's tree, as a click on it would. The dialog
+    // fills its tree after it shows: choose until its status line names the folder.
+    const bool chosen = WaitFor([&] {
+        SendWithText(dialog, BFFM_SETSELECTIONW, TRUE, folder.wstring());
+        for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (ReadText(child) == folder.wstring()) return true;
+        ::Sleep(200);
+        return false;
+    });
+    if (!chosen) {
+        SaveWindowScreenshot(dialog, fs::path(PICTORAFT_SCREENSHOTS) / "folder-dialog-failed.png");
+        return false;
+    }
     Click(::GetDlgItem(dialog, IDOK));
     return WaitFor([&] { return !IsWindow(dialog) || !IsVisible(dialog); });
 }
@@ -128,6 +140,45 @@ void PictoraftSession::Screenshot(const std::string& name) const {
     ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::Sleep(300);
     SaveWindowScreenshot(window_, fs::path(PICTORAFT_SCREENSHOTS) / (name + ".png"));
+}
+
+} // namespace pictoraft_e2e
+
+#include "pictoraft/batch/new_size.h"
+#include "pictoraft/batch/resize_step.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace pictoraft_e2e {
+
+std::vector<std::uint8_t> ExpectedResize(const fs::path& source, int targetSize, int filter,
+                                         bool sharpen) {
+    auto picture = pictoraft::JpegPicture::load(source);
+    pictoraft::Bitmap decoded;
+    picture.CopyToBitmap(decoded);
+    const auto plan = pictoraft::PlanResize({decoded.width(), decoded.height()}, targetSize);
+    if (targetSize == 0 || !plan.resize) return DiskBytes(source);
+    picture.GivePixels(pictoraft::ResizeStep(decoded, plan.size, filter, sharpen));
+    return picture.EncodedBytes();
+}
+
+std::vector<std::uint8_t> DiskBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int IndexOf(HWND listBox, const std::wstring& entry) {
+    const auto entries = testing_ui::ListEntries(listBox);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] == entry) return static_cast<int>(i);
+    return -1;
+}
+
+bool MessageBoxShown(DWORD processId) {
+    for (HWND top : testing_ui::TopLevelWindows(processId))
+        if (testing_ui::IsVisible(top) && testing_ui::ClassName(top) == L"#32770") return true;
+    return false;
 }
 
 } // namespace pictoraft_e2e

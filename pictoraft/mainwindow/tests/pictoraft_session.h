@@ -57,3 +57,16 @@ private:
 };
 
 } // namespace pictoraft_e2e
+
+namespace pictoraft_e2e {
+
+// What a worker writes for `source` at `targetSize` with this filter and sharpening.
+std::vector<std::uint8_t> ExpectedResize(const fs::path& source, int targetSize, int filter,
+                                         bool sharpen);
+std::vector<std::uint8_t> DiskBytes(const fs::path& path);
+// The index of a list entry, -1 when absent.
+int IndexOf(HWND listBox, const std::wstring& entry);
+// Any visible message box of the program.
+bool MessageBoxShown(DWORD processId);
+
+} // namespace pictoraft_e2e
