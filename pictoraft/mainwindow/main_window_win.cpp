@@ -212,6 +212,15 @@ bool TForm1::MenuItemEnabled(int item) const {
 }
 
 bool TForm1::PreTranslateMessage(const MSG& msg) {
+    if (msg.message == WM_MOUSEMOVE) {
+        // The control under the mouse is the main window's child that holds the window
+        // the message is for (a drop-down's parts, a number box's arrows).
+        HWND control = msg.hwnd;
+        while (control && ::GetParent(control) != handle())
+            control = ::GetParent(control);
+        if (control) ShowHint(control);
+        return false;
+    }
     if (msg.message != WM_KEYDOWN) return false;
     const HWND workList = WorkList().handle();
     if (msg.hwnd == workList) {
@@ -316,8 +325,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) != handle()) ShowHint(reinterpret_cast<HWND>(wParam));
+    case WM_MOUSEMOVE:
+        ShowHint(handle());
         break;
     case WM_PARENTNOTIFY:
         // Releasing a mouse button over the source list counts its selection.

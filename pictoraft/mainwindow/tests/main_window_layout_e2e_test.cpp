@@ -83,8 +83,9 @@ TEST(MainWindowLayout, EveryControlSitsWhereTheDesignPutsIt) {
         EXPECT_EQ(r.bottom - r.top, height);
     }
     // Labels start where the design puts them.
-    for (auto [label, x, y] : {std::tuple{id::Label3, 324, 226}, std::tuple{id::Label1, 324, 251},
-                               std::tuple{id::Label5, 503, 252}, std::tuple{id::Label2, 325, 425}}) {
+    for (auto [label, x, y] :
+         {std::tuple{id::Label3, 324, 226}, std::tuple{id::Label1, 324, 251},
+          std::tuple{id::Label5, 503, 252}, std::tuple{id::Label2, 325, 425}}) {
         const RECT r = PlaceIn(window, session.Control(label));
         EXPECT_EQ(r.left, x);
         EXPECT_EQ(r.top, y);
@@ -111,6 +112,25 @@ TEST(MainWindowLayout, EveryControlSitsWhereTheDesignPutsIt) {
     // The first start made the work folder.
     EXPECT_TRUE(fs::is_directory(session.workFolder()));
     session.Screenshot("main-window");
+
+    // Hints are shown in status panel 0 for the control under the mouse.
+    for (auto [control, hint] : {std::pair{id::Button2, L"Load all files in folder"},
+                                 std::pair{id::Filters, L"Resample filter used in resizing"}}) {
+        RECT r{};
+        ::GetWindowRect(session.Control(control), &r);
+        // The pointer may already rest there from an earlier test: move it in anew,
+        // as often as needed, until the window has seen a move.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                ::SetCursorPos(0, 0);
+                ::Sleep(50);
+                ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                ::Sleep(100);
+                return ReadText(session.Control(id::StatusBar1)) == hint;
+            },
+            5s))
+            << ReadText(session.Control(id::StatusBar1)).c_str();
+    }
 
     // The side panel: collapsed to one pixel, opened to 305 by the splitter's button.
     HWND panel = session.Control(id::Panel2);

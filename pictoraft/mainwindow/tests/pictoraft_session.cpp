@@ -54,6 +54,14 @@ fs::path PersonalFolder() {
     return path;
 }
 
+// Read-only files are made writable first: a test may leave one behind.
+void RemoveTree(const fs::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored))
+        ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(folder, ignored);
+}
+
 void EmptyFolder(const fs::path& folder) {
     std::error_code ignored;
     if (!fs::exists(folder, ignored)) return;
@@ -69,8 +77,7 @@ PictoraftSession::PictoraftSession() {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     root_ = fs::path(temp) / L"pictoraft e2e";
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    RemoveTree(root_);
     program_ = root_ / L"program" / L"pictoraft.exe";
     source_ = root_ / L"Fotos d'été 写真";
     work_ = PersonalFolder() / L"pictoraft";
@@ -84,8 +91,7 @@ PictoraftSession::~PictoraftSession() {
     if (running_ && running_->running()) Close();
     running_.reset();
     EmptyFolder(work_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    RemoveTree(root_);
 }
 
 HWND PictoraftSession::Start() {

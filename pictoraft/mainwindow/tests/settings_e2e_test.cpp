@@ -58,9 +58,9 @@ TEST(Settings, RestoredAtStartAndFoundAgainAfterARestart) {
     const std::string saved = ReadAll(session.settingsFile());
     EXPECT_NE(saved.find("[Other]"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Keep=yes"), std::string::npos) << saved;
-    for (const char* line : {"PicSize=3", "FreeSize=1200", "Name=MS Sans Serif", "CharSet=1",
-                             "Color=-2147483640", "Size=8", "Style=5", "Sharpen=0", "Filters=6",
-                             "MaxThrds=7"})
+    for (const char* line :
+         {"PicSize=3", "FreeSize=1200", "Name=MS Sans Serif", "CharSet=1", "Color=-2147483640",
+          "Size=8", "Style=5", "Sharpen=0", "Filters=6", "MaxThrds=7"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 
     window = session.Start();
@@ -71,6 +71,22 @@ TEST(Settings, RestoredAtStartAndFoundAgainAfterARestart) {
     EXPECT_FALSE(IsChecked(session.Control(id::SharpBox)));
     EXPECT_EQ(ReadText(session.Control(id::thrdmax)), L"7");
     EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Settings, ARefusedWriteIsReportedAndTheProgramStillCloses) {
+    PictoraftSession session;
+    // A folder where the file should be: the system refuses every write (a read-only
+    // file would not do under Wine run as root, which writes it anyway).
+    fs::create_directories(session.settingsFile());
+    HWND window = session.Start();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ReadText(session.Control(id::thrdmax)), L"10");
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    MessageBoxWindow box = WaitForMessageBox(session.program().id(), L"pictoraft");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, L"Unable to write to " + session.settingsFile().wstring());
+    PressButton(box, IDOK);
+    EXPECT_EQ(session.program().WaitForExit(), 0);
 }
 
 } // namespace

@@ -83,28 +83,30 @@ TEST_F(WorkList, RenamesTheFocusedPictureAndRefusesATakenName) {
 
 TEST_F(WorkList, TitlesEveryPictureAndRotatesTheFocusedOne) {
     std::vector<std::vector<std::uint8_t>> before;
-    for (const auto& entry : ListEntries(work)) before.push_back(DiskBytes(Work(entry)));
+    for (const auto& entry : ListEntries(work))
+        before.push_back(DiskBytes(Work(entry)));
     Select({0});
-    Click(session.Control(id::Button9));
+    // Sent, not posted: the call returns once the command has run, so the test never
+    // reads a file while the program replaces it.
+    ::SendMessageW(session.Control(id::Button9), BM_CLICK, 0, 0);
     const Entries entries = ListEntries(work);
-    EXPECT_TRUE(WaitFor([&] { return DiskBytes(Work(entries.back())) != before.back(); }));
     for (std::size_t i = 0; i < entries.size(); ++i)
         EXPECT_NE(DiskBytes(Work(entries[i])), before[i]) << entries[i].c_str();
-    // Twice: stamped again at the same place.
+    // Twice: stamped again.
     const auto once = DiskBytes(Work(entries[0]));
-    Click(session.Control(id::Button9));
-    EXPECT_TRUE(WaitFor([&] { return DiskBytes(Work(entries.back())) != before.back() &&
-                                     DiskBytes(Work(entries[0])) != once; }));
+    ::SendMessageW(session.Control(id::Button9), BM_CLICK, 0, 0);
+    EXPECT_NE(DiskBytes(Work(entries[0])), once);
+    EXPECT_FALSE(MessageBoxShown(session.program().id()));
 
     // Rotation acts on the focused entry, whatever else is selected.
     Select({1, 3});
-    SendMenuCommand(window, id::Rotateright1);
-    EXPECT_TRUE(WaitFor([&] { return DecodeFile(Work(entries[3])).width() == 200; }));
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id::Rotateright1, 0), 0);
+    EXPECT_EQ(DecodeFile(Work(entries[3])).width(), 200);
     EXPECT_EQ(DecodeFile(Work(entries[1])).width(), 320);
-    EXPECT_TRUE(WaitFor(
-        [&] { return ReadText(session.Control(id::GroupBox1)) == L"Image size: 200 x 320 pixels"; }));
-    SendMenuCommand(window, id::Rotateleft1);
-    EXPECT_TRUE(WaitFor([&] { return DecodeFile(Work(entries[3])).width() == 320; }));
+    EXPECT_EQ(ReadText(session.Control(id::GroupBox1)), L"Image size: 200 x 320 pixels");
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id::Rotateleft1, 0), 0);
+    EXPECT_EQ(DecodeFile(Work(entries[3])).width(), 320);
+    EXPECT_EQ(ReadText(session.Control(id::GroupBox1)), L"Image size: 320 x 200 pixels");
 }
 
 TEST_F(WorkList, RemovesDeletesClearsAndLoadsEntries) {
@@ -112,7 +114,8 @@ TEST_F(WorkList, RemovesDeletesClearsAndLoadsEntries) {
     Select({1, 3, 4});
     SendMenuCommand(window, id::Removeimages1);
     EXPECT_TRUE(WaitFor([&] { return ListEntries(work) == Entries{all[0], all[2]}; }));
-    for (const auto& entry : all) EXPECT_TRUE(fs::exists(Work(entry)));
+    for (const auto& entry : all)
+        EXPECT_TRUE(fs::exists(Work(entry)));
 
     // Delete files: a read-only file stays listed and selected.
     Click(session.Control(id::Button2));
