@@ -72,6 +72,12 @@ void SendMenuCommand(HWND window, int commandId);
 // first: system dialogs take paths that way (the folder picker's BFFM_SETSELECTIONW).
 LRESULT SendWithText(HWND window, UINT message, WPARAM wParam, const std::wstring& text);
 
+// A status bar panel's text, read through a buffer in the bar's process.
+std::wstring StatusPartText(HWND statusBar, int part);
+// A real left click (pointer moved there, button pressed and released) at a point of
+// the window's client area, through the system's input queue.
+void ClickAt(HWND window, POINT client);
+
 // List boxes (multi-select or single-select).
 std::vector<std::wstring> ListEntries(HWND listBox);
 std::vector<int> SelectedEntries(HWND listBox);

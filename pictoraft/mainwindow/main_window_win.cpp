@@ -26,6 +26,8 @@ namespace id = control_ids;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 constexpr UINT_PTR kCloseTimer = 1;
+// Posted to count the source list's selection after a mouse button is released on it.
+constexpr UINT kCountSelection = WM_APP + 1;
 
 win32::Font CreateWindowFont(int weight) {
     // "MS Sans Serif" at 8 points: 11 pixels of character height at 96 dpi.
@@ -221,6 +223,12 @@ bool TForm1::PreTranslateMessage(const MSG& msg) {
         if (control) ShowHint(control);
         return false;
     }
+    if ((msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) &&
+        msg.hwnd == SourceList().handle()) {
+        // Counted once the list has taken the release and settled its selection.
+        ::PostMessageW(handle(), kCountSelection, 0, 0);
+        return false;
+    }
     if (msg.message != WM_KEYDOWN) return false;
     const HWND workList = WorkList().handle();
     if (msg.hwnd == workList) {
@@ -328,14 +336,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         ShowHint(handle());
         break;
-    case WM_PARENTNOTIFY:
-        // Releasing a mouse button over the source list counts its selection.
-        if (LOWORD(wParam) == WM_LBUTTONUP || LOWORD(wParam) == WM_RBUTTONUP) {
-            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (::ChildWindowFromPoint(handle(), point) == SourceList().handle())
-                RefreshSelectedCount();
-        }
-        break;
+    case kCountSelection:
+        RefreshSelectedCount();
+        return 0;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) FormResize();
         return 0;

@@ -67,6 +67,7 @@ TEST(CopyResize, WorkersStayUnderTheLimitAndWriteThePlannedPictures) {
         },
         60s);
     EXPECT_EQ(ListEntries(work).size(), 5u);
+    EXPECT_EQ(StatusPartText(session.Control(id::StatusBar1), 2), L"Images: 5");
     EXPECT_GE(mostShown, 1);
     EXPECT_LE(mostShown, 2);
     EXPECT_LE(mostOnBar, 2);
@@ -113,6 +114,15 @@ TEST(CopyResize, WorkersStayUnderTheLimitAndWriteThePlannedPictures) {
     EXPECT_EQ(ListEntries(work).size(), 6u);
     EXPECT_TRUE(DiskBytes(session.workFolder() / L"fits.jpg") ==
                 ExpectedResize(other / L"FITS.JPG", 640, 6, false));
+
+    // A click in the source list: the preview shows the picture, and releasing the
+    // button counts the selection in status panel 1.
+    ClickAt(sources, POINT{20, 6});
+    EXPECT_TRUE(WaitFor(
+        [&] { return StatusPartText(session.Control(id::StatusBar1), 1) == L"Selected: 1"; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return ReadText(session.Control(id::GroupBox1)) == L"Image size: 1200 x 800 pixels";
+    }));
 
     // A picture in the preview: the work-list click shows it and its size.
     SelectEntries(work, {IndexOf(work, L"写真 2.jpg")});
