@@ -21,4 +21,19 @@ void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
                        const ResizeStepCall& step);
 
+// The filter and sharpening a resize uses, asked for when its step starts.
+struct StepChoice {
+    int filterIndex = 0;
+    bool sharpen = false;
+};
+
+// ResizePictureFile's result with the step ResizeStep(filter, sharpen), where `choose`
+// is asked at the moment decoding for the resize starts. With a filter (1 to 7) the
+// JPEG rows go through the resampler band by band, so the full-size picture is never in
+// memory at once; the plain stretch decodes first. A picture that fits is still decoded
+// (and dropped) before its bytes are copied, so a damaged one fails.
+void ResizePictureFileBanded(const std::filesystem::path& source,
+                             const std::filesystem::path& destination, int targetSize,
+                             const std::function<StepChoice()>& choose);
+
 } // namespace pictoraft

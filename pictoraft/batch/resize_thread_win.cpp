@@ -1,7 +1,6 @@
 #include "pictoraft/batch/resize_thread_win.h"
 
 #include "pictoraft/batch/resize_file.h"
-#include "pictoraft/batch/resize_step.h"
 #include "pictoraft/picture/resample.h"
 #include "win32/messages.h"
 
@@ -57,18 +56,12 @@ void tResizeThread::Body() {
     if (abandoned_) return;
     try {
         if (choices_->stopping) throw WorkerStopped();
-        ResizePictureFile(source_, destination_, targetSize_,
-                          [this](Bitmap& decoded, PictureSize size) {
-                              if (choices_->stopping) throw WorkerStopped();
-                              // The choices as they are now, when this step starts.
-                              const int filter = UsableFilterIndex(choices_->filterIndex);
-                              const bool sharpen = choices_->sharpen;
-                              Bitmap resized = ResizeStep(decoded, size, filter, sharpen);
-                              // Release the full-size pixels before encoding.
-                              decoded = Bitmap();
-                              if (choices_->stopping) throw WorkerStopped();
-                              return resized;
-                          });
+        ResizePictureFileBanded(source_, destination_, targetSize_, [this] {
+            if (choices_->stopping) throw WorkerStopped();
+            // The choices as they are now, when this step starts.
+            return StepChoice{UsableFilterIndex(choices_->filterIndex), choices_->sharpen};
+        });
+        // A worker stopped while it encoded has written a whole picture, never a part.
     } catch (...) {
         // A failed picture ends its worker silently; nothing was written.
     }
