@@ -132,6 +132,23 @@ TEST(CopyResize, WorkersStayUnderTheLimitAndWriteThePlannedPictures) {
     EXPECT_EQ(ReadText(session.Control(id::Edit2)), L"写真 2");
     session.Screenshot("main-window-preview");
 
+    // The free size: 500 * 333 / 1000 = 166.5 rounds away from zero to 167.
+    const fs::path third = session.root() / L"third";
+    fs::create_directories(third);
+    WritePhoto(third / L"half.jpg", 1000, 500, 4);
+    Click(session.Control(id::sizesItem6));
+    EXPECT_TRUE(WaitFor([&] { return IsEnabled(session.Control(id::SpinEdit1)); }));
+    TypeText(session.Control(id::SpinEdit1), L"333");
+    ASSERT_TRUE(session.ChooseSourceFolder(third));
+    ASSERT_TRUE(WaitFor([&] { return ListEntries(sources).size() == 1; }));
+    SelectEntries(sources, {0});
+    Click(session.Control(id::Sel1));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(session.workFolder() / L"half.jpg"); }));
+    ASSERT_TRUE(session.WaitForWorkers());
+    const auto half = DecodeFile(session.workFolder() / L"half.jpg");
+    EXPECT_EQ(half.width(), 333);
+    EXPECT_EQ(half.height(), 167);
+
     EXPECT_EQ(session.Close(), 0);
 }
 

@@ -28,6 +28,9 @@ protected:
         work = session.Control(id::ListBox1);
         ASSERT_TRUE(WaitFor([&] { return ListEntries(work).size() == 5; }));
         ASSERT_TRUE(session.WaitForWorkers());
+        // "No resize " copies every picture byte for byte.
+        for (const auto& entry : ListEntries(work))
+            EXPECT_EQ(DiskBytes(Work(entry)), DiskBytes(session.sourceFolder() / entry));
         // Work on a known order.
         Click(session.Control(id::Button4));
         ASSERT_TRUE(WaitFor([&] { return ListEntries(work).empty(); }));
