@@ -323,6 +323,18 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (win32::DispatchCommand<TForm1>(*this, kBindings, wParam, lParam)) return 0;
         break;
     }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        // The size choice is drawn in grey text, as designed.
+        const int controlId = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+        if (controlId >= id::sizes && controlId <= id::sizesItem6) {
+            const HDC dc = reinterpret_cast<HDC>(wParam);
+            ::SetTextColor(dc, RGB(128, 128, 128));
+            ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
+    }
     case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
