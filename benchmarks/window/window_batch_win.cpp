@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 void EmptyFolder(const fs::path& folder) {
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) fs::remove_all(entry, ignored);
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        fs::remove_all(entry, ignored);
 }
 
 bool ChooseFolder(const Program& program, HWND window, const fs::path& folder) {
@@ -91,7 +92,8 @@ int wmain(int argc, wchar_t** argv) {
     WaitFor([&] { return !ListEntries(sources).empty(); });
     const int count = static_cast<int>(ListEntries(sources).size());
     std::vector<int> all(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) all[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < count; ++i)
+        all[static_cast<std::size_t>(i)] = i;
     SelectEntries(sources, all);
     ::Sleep(500);
 
@@ -131,9 +133,11 @@ int wmain(int argc, wchar_t** argv) {
     memory.cb = sizeof memory;
     ::GetProcessMemoryInfo(running.handle(), &memory, sizeof memory);
     int written = 0;
-    for (const auto& entry : fs::directory_iterator(work)) written += entry.is_regular_file() ? 1 : 0;
-    std::printf("photos %d, limit %ls: %.2f s from the click to the last finish, %d files written\n",
-                count, limit.c_str(), seconds, written);
+    for (const auto& entry : fs::directory_iterator(work))
+        written += entry.is_regular_file() ? 1 : 0;
+    std::printf(
+        "photos %d, limit %ls: %.2f s from the click to the last finish, %d files written\n", count,
+        limit.c_str(), seconds, written);
     std::printf("worst answer to the probe: %.1f ms\n", worstAnswerUs / 1000.0);
     std::printf("peak working set %.0f MB, peak private bytes %.0f MB\n",
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
