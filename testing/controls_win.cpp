@@ -1,5 +1,9 @@
 #include "testing/ui_automation.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+
 namespace testing_ui {
 
 namespace {
@@ -114,6 +118,49 @@ void TypeText(HWND edit, const std::wstring& text) {
 
 void SendMenuCommand(HWND window, int commandId) {
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+LRESULT SendWithText(HWND window, UINT message, WPARAM wParam, const std::wstring& text) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    win32::Handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return 0;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    void* remote = ::VirtualAllocEx(process.get(), nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return 0;
+    LRESULT result = 0;
+    if (::WriteProcessMemory(process.get(), remote, text.c_str(), bytes, nullptr))
+        result = ::SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(remote));
+    ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    return result;
+}
+
+std::wstring StatusPartText(HWND statusBar, int part) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(statusBar, &processId);
+    win32::Handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process) return {};
+    constexpr SIZE_T kChars = 1024;
+    void* remote = ::VirtualAllocEx(process.get(), nullptr, kChars * sizeof(wchar_t), MEM_COMMIT,
+                                    PAGE_READWRITE);
+    if (!remote) return {};
+    const LRESULT length = ::SendMessageW(statusBar, SB_GETTEXTLENGTHW, part, 0);
+    std::wstring text(std::min<SIZE_T>(LOWORD(length), kChars - 1) + 1, L'\0');
+    ::SendMessageW(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote));
+    ::ReadProcessMemory(process.get(), remote, text.data(), text.size() * sizeof(wchar_t), nullptr);
+    ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    text.resize(text.size() - 1);
+    return text;
+}
+
+void ClickAt(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    ::SetCursorPos(client.x, client.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
 }
 
 std::vector<std::wstring> ListEntries(HWND listBox) {

@@ -3,6 +3,7 @@
 // Works across processes with ordinary window messages.
 #pragma once
 
+#include "testing/screenshot.h"
 #include "win32/handle.h"
 
 #include <chrono>
@@ -68,6 +69,15 @@ SIZE ClientSize(HWND window);
 void Click(HWND button);
 void TypeText(HWND edit, const std::wstring& text);
 void SendMenuCommand(HWND window, int commandId);
+// Sends a message whose lParam points to `text`, copied into the window's process
+// first: system dialogs take paths that way (the folder picker's BFFM_SETSELECTIONW).
+LRESULT SendWithText(HWND window, UINT message, WPARAM wParam, const std::wstring& text);
+
+// A status bar panel's text, read through a buffer in the bar's process.
+std::wstring StatusPartText(HWND statusBar, int part);
+// A real left click (pointer moved there, button pressed and released) at a point of
+// the window's client area, through the system's input queue.
+void ClickAt(HWND window, POINT client);
 
 // Posts a key press and release to a window (the dialog manager of its program sees
 // them as typed keys: Enter, Tab, Escape, space).
@@ -98,8 +108,5 @@ HICON MessageBoxIcon(const MessageBoxWindow& box);
 // Whether the box shows this system icon (IDI_ERROR, IDI_WARNING, ...). Each process
 // has its own copy of a system icon, so the pictures are compared, not the handles.
 bool MessageBoxShowsIcon(const MessageBoxWindow& box, const wchar_t* systemIcon);
-
-// Saves the whole screen (the virtual desktop of the test session) as a PNG file.
-bool SaveScreenshot(const std::wstring& pngPath);
 
 } // namespace testing_ui

@@ -1,12 +1,18 @@
 #include "pictoraft/batch/resize_file.h"
 
+#include "pictoraft/batch/resize_step.h"
+#include "pictoraft/picture/file_io.h"
+#include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/resample.h"
+#include "pictoraft/picture/resample_stream.h"
+#include "pictoraft/picture/sharpen.h"
 
 namespace pictoraft {
 
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStep& step, bool autoOrient) {
+                       const ResizeStepCall& step, bool autoOrient) {
     auto picture = JpegPicture::load(source);
     if (targetSize == 0) {
         picture.save(destination);
@@ -25,6 +31,33 @@ void ResizePictureFile(const std::filesystem::path& source,
         throw ResizeError("The resize step returned a picture of the wrong size");
     picture.GivePixels(resized);
     picture.save(destination);
+}
+
+void ResizePictureFileBanded(const std::filesystem::path& source,
+                             const std::filesystem::path& destination, int targetSize,
+                             const std::function<StepChoice()>& choose) {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(source);
+    const JpegHeader header = ReadJpegHeader(bytes);
+    if (targetSize == 0) {
+        WriteFileReplacing(destination, bytes);
+        return;
+    }
+    const auto plan = PlanResize({header.width, header.height}, targetSize);
+    if (!plan.resize) {
+        DecodeJpeg(bytes);
+        WriteFileReplacing(destination, bytes);
+        return;
+    }
+    const StepChoice choice = choose();
+    Bitmap resized;
+    if (choice.filterIndex != filterNone) {
+        resized = DecodeJpegResampled(bytes, plan.size.width, plan.size.height, choice.filterIndex);
+        if (choice.sharpen) SharpenBitmap(resized, resizeSharpenAlpha);
+    } else {
+        Bitmap decoded = DecodeJpeg(bytes);
+        resized = ResizeStep(decoded, plan.size, choice.filterIndex, choice.sharpen);
+    }
+    WriteFileReplacing(destination, EncodeJpeg(resized, header.progressive));
 }
 
 } // namespace pictoraft

@@ -11,7 +11,7 @@ namespace pictoraft {
 
 // Makes the resized bitmap of the given size from the decoded picture. The program
 // runs it on its user-interface thread; it may raise to abandon the picture.
-using ResizeStep = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
+using ResizeStepCall = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
 
 // Loads the JPEG file at `source` and writes `destination` (which may be the same
 // path): a byte copy when targetSize is 0 or the picture already fits (an orientation
@@ -23,6 +23,21 @@ using ResizeStep = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
 // nothing has been written.
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStep& step, bool autoOrient = true);
+                       const ResizeStepCall& step, bool autoOrient = true);
+
+// The filter and sharpening a resize uses, asked for when its step starts.
+struct StepChoice {
+    int filterIndex = 0;
+    bool sharpen = false;
+};
+
+// ResizePictureFile's result with the step ResizeStep(filter, sharpen), where `choose`
+// is asked at the moment decoding for the resize starts. With a filter (1 to 7) the
+// JPEG rows go through the resampler band by band, so the full-size picture is never in
+// memory at once; the plain stretch decodes first. A picture that fits is still decoded
+// (and dropped) before its bytes are copied, so a damaged one fails.
+void ResizePictureFileBanded(const std::filesystem::path& source,
+                             const std::filesystem::path& destination, int targetSize,
+                             const std::function<StepChoice()>& choose);
 
 } // namespace pictoraft

@@ -19,6 +19,51 @@ enum MainWindow : int {
     Button2,     // load all
     Button3,     // delete all
     StatusBar1,
+    Panel1,     // logo panel
+    Image2,     // logo (double-click: readme)
+    Label4,     // version text beside the logo
+    sizes,      // frame of the size choice
+    sizesItem0, // "320"; the seven items follow in order
+    sizesItem1,
+    sizesItem2,
+    sizesItem3,
+    sizesItem4,
+    sizesItem5,
+    sizesItem6, // the free size, next to SpinEdit1
+    SpinEdit1,  // free size
+    SpinEdit1Arrows,
+    SharpBox,
+    Titlebefore,
+    Button11, // check for update
+    Button7,  // send to the e-mail client
+    Label3,   // active threads
+    ProgressBar1,
+    Label1, // "Max thread count"
+    thrdmax,
+    thrdmaxArrows,
+    Label5, // "Resampling filters"
+    Filters,
+    Button4,             // clear list
+    Button5,             // resize list
+    Button9,             // add titles
+    Button6,             // open folder
+    Label2,              // "File name change text"
+    Button8,             // rename
+    Button10,            // title font
+    JvNetscapeSplitter1, // side panel's splitter bar
+    Panel2,              // side panel
+    GroupBox2,           // holding folder group
+    GroupBox3,           // FTP group
+};
+
+// Items of the work list's pop-up menu (PopupMenu1), in menu order.
+enum PopupMenu1 : int {
+    Rotateright1 = 400,
+    Rotateleft1,
+    Removeimages1,
+    Addtitle1,
+    Deletefiles1,
+    Resize1,
 };
 
 } // namespace pictoraft::control_ids

@@ -1,5 +1,6 @@
 #include "pictoraft/batch/resize_file.h"
 
+#include "pictoraft/batch/resize_step.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/tests/fixtures.h"
 
@@ -91,6 +92,49 @@ TEST(ResizePictureFile, FailuresWriteNothing) {
     EXPECT_THROW(ResizePictureFile(folder / "wide.jpg", folder / "wide.jpg", 100, failingStep),
                  std::exception);
     EXPECT_EQ(ReadBytes(folder / "wide.jpg"), wide);
+    EXPECT_EQ(ReadBytes(folder / "out.jpg"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(ResizePictureFileBanded, GivesTheWholePictureStepsBytesForEveryChoice) {
+    TempFolder folder;
+    for (const auto kind : {StreamKind::Baseline, StreamKind::Progressive, StreamKind::Gray}) {
+        WriteBytes(folder / "in.jpg", MakeJpegStream(RampBitmap(90, 61), kind));
+        for (int filter = 0; filter < 8; ++filter) {
+            for (const bool sharpen : {false, true}) {
+                ResizePictureFile(folder / "in.jpg", folder / "whole.jpg", 40,
+                                  [&](Bitmap& decoded, PictureSize size) {
+                                      return ResizeStep(decoded, size, filter, sharpen);
+                                  });
+                int asked = 0;
+                ResizePictureFileBanded(folder / "in.jpg", folder / "banded.jpg", 40, [&] {
+                    ++asked;
+                    return StepChoice{filter, sharpen};
+                });
+                EXPECT_EQ(asked, 1);
+                EXPECT_EQ(ReadBytes(folder / "banded.jpg"), ReadBytes(folder / "whole.jpg"))
+                    << "kind " << static_cast<int>(kind) << " filter " << filter << " sharpen "
+                    << sharpen;
+            }
+        }
+    }
+}
+
+TEST(ResizePictureFileBanded, CopiesFittingPicturesOnlyWhenTheyDecode) {
+    TempFolder folder;
+    const auto source = MakeJpegStream(RampBitmap(64, 48));
+    WriteBytes(folder / "in.jpg", source);
+    const auto never = []() -> StepChoice { throw std::logic_error("no step for a copy"); };
+    for (const int target : {0, 64, 100}) {
+        ResizePictureFileBanded(folder / "in.jpg", folder / "out.jpg", target, never);
+        EXPECT_EQ(ReadBytes(folder / "out.jpg"), source) << target;
+    }
+    // A damaged picture that would fit: its header reads, its data does not.
+    auto damaged = source;
+    damaged.resize(damaged.size() / 2);
+    WriteBytes(folder / "damaged.jpg", damaged);
+    WriteBytes(folder / "out.jpg", {1, 2, 3});
+    EXPECT_THROW(ResizePictureFileBanded(folder / "damaged.jpg", folder / "out.jpg", 100, never),
+                 std::exception);
     EXPECT_EQ(ReadBytes(folder / "out.jpg"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
