@@ -1,0 +1,34 @@
+# The installation engine: task commands, extraction, the uninstall record list
+# and the uninstall data file (portable), and the system operations behind the
+# task commands (Windows).
+add_library(installer_engine STATIC
+  uninstall_records.cpp
+  uninstall_data_writer.cpp
+  tasks.cpp
+  extraction.cpp
+)
+target_include_directories(installer_engine PUBLIC "${PROJECT_SOURCE_DIR}")
+target_link_libraries(installer_engine PUBLIC installer_archive installer_script installer_common)
+project_warnings(installer_engine)
+
+add_project_test(installer_engine_tests
+  SOURCES
+    tests/tasks_test.cpp
+    tests/uninstall_data_writer_test.cpp
+    tests/extraction_test.cpp
+  LIBS installer_engine installer_archive_fixture)
+
+if(WIN32)
+  add_library(installer_engine_win STATIC
+    shortcuts_win.cpp
+    system_tasks_win.cpp
+    windows_task_system_win.cpp
+  )
+  target_link_libraries(installer_engine_win PUBLIC installer_engine installer_common_win
+    win32_layer ole32 uuid)
+  project_warnings(installer_engine_win)
+
+  add_project_test(installer_engine_win_tests
+    SOURCES tests/task_operations_test_win.cpp
+    LIBS installer_engine_win shlwapi)
+endif()
