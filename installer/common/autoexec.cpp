@@ -53,7 +53,8 @@ std::string AutoexecWithoutVariable(std::string_view text, std::string_view name
         const auto line = TrimSpaces(raw);
         if (LowerCaseText(line).find("set") != std::string::npos) {
             const std::string field = SecondField(line);
-            if (LowerTrimmed(std::string_view(field).substr(0, field.find('='))) == wanted) continue;
+            if (LowerTrimmed(std::string_view(field).substr(0, field.find('='))) == wanted)
+                continue;
         }
         result += line;
         result += "\r\n";

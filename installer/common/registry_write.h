@@ -19,9 +19,8 @@ int CreateRegistryKey(int root, std::string_view path, std::string_view computer
 
 // Writes into an existing key; 0 when it cannot be opened, otherwise 1 whether or
 // not the value itself could be written. Type None writes nothing.
-int SetRegistryValue(int root, std::string_view path, std::string_view name,
-                     std::string_view data, RegistryValueType type,
-                     std::string_view computer = {});
+int SetRegistryValue(int root, std::string_view path, std::string_view name, std::string_view data,
+                     RegistryValueType type, std::string_view computer = {});
 
 // CreateRegistryKey, then SetRegistryValue's result.
 int WriteRegistryValue(int root, std::string_view path, std::string_view name,

@@ -48,14 +48,13 @@ int CreateRegistryKey(int root, std::string_view path, std::string_view computer
     const std::string key = KeyPath(path);
     win32::RegistryKey created;
     return ::RegCreateKeyExA(base.get(), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, created.put(),
-                             nullptr) == ERROR_SUCCESS
+                             KEY_ALL_ACCESS, nullptr, created.put(), nullptr) == ERROR_SUCCESS
                ? 1
                : 0;
 }
 
-int SetRegistryValue(int root, std::string_view path, std::string_view name,
-                     std::string_view data, RegistryValueType type, std::string_view computer) {
+int SetRegistryValue(int root, std::string_view path, std::string_view name, std::string_view data,
+                     RegistryValueType type, std::string_view computer) {
     const RootKey base(root, computer);
     if (base.get() == nullptr) return 0;
     const std::string key = KeyPath(path);
@@ -94,15 +93,16 @@ namespace {
 bool DeleteTree(HKEY parent, const std::string& key) {
     {
         win32::RegistryKey opened;
-        if (::RegOpenKeyExA(parent, key.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | DELETE,
+        if (::RegOpenKeyExA(parent, key.c_str(), 0,
+                            KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | DELETE,
                             opened.put()) != ERROR_SUCCESS)
             return false;
         char name[512];
         // Always the first sub-key: each one is gone before the next is asked for.
         while (true) {
             DWORD size = sizeof name;
-            if (::RegEnumKeyExA(opened.get(), 0, name, &size, nullptr, nullptr, nullptr,
-                                nullptr) != ERROR_SUCCESS)
+            if (::RegEnumKeyExA(opened.get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
                 break;
             if (!DeleteTree(opened.get(), std::string(name, size))) break;
         }

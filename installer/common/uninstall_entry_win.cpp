@@ -37,7 +37,8 @@ void RemoveUninstallEntry(std::string_view name, std::string_view version) {
     if (TrimSpaces(display).empty()) return;
     const std::string key = std::string(kUninstallListKey) + display;
     win32::RegistryKey opened;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS)
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, opened.put()) !=
+        ERROR_SUCCESS)
         return;
     opened.reset();
     DeleteRegistryKey(static_cast<int>(RegistryRoot::LocalMachine), key);

@@ -16,7 +16,8 @@ add_project_test(installer_engine_tests
     tests/tasks_test.cpp
     tests/uninstall_data_writer_test.cpp
     tests/extraction_test.cpp
-  LIBS installer_engine installer_archive_fixture)
+    tests/uninstall_data_round_trip_test.cpp
+  LIBS installer_engine installer_archive_fixture uninst_engine)
 
 if(WIN32)
   add_library(installer_engine_win STATIC

@@ -171,9 +171,9 @@ void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks)
                           InstallerText(87)};
     do {
         if (!state.remainingTimePaused)
-            callbacks.ShowRemainingTime(ReplaceNoCase(
-                InstallerText(49), "$TIME$",
-                RemainingTimeText(state.startTime, state.overallPercent, words)));
+            callbacks.ShowRemainingTime(
+                ReplaceNoCase(InstallerText(49), "$TIME$",
+                              RemainingTimeText(state.startTime, state.overallPercent, words)));
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     } while (state.running != 0);
 }

@@ -26,8 +26,8 @@ bool FolderOfFileExists(const std::string& file) {
 
 std::wstring LinkFileName(const std::string& file) {
     std::vector<wchar_t> wide(kMaxLinkNameCharacters + 1, L'\0');
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide.data(),
-                                             kMaxLinkNameCharacters);
+    const int length =
+        ::MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide.data(), kMaxLinkNameCharacters);
     if (length == 0) return {};
     return std::wstring(wide.data());
 }

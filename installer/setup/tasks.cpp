@@ -20,8 +20,7 @@ bool StartsWithFolder(std::string_view file, std::string_view folder) {
     return LowerTrimmed(file.substr(0, folder.size())) == wanted;
 }
 
-void RunCommand(const TaskFields& f, int pass, const ShortcutChoices& choices,
-                TaskSystem& system) {
+void RunCommand(const TaskFields& f, int pass, const ShortcutChoices& choices, TaskSystem& system) {
     const std::string& word = f[1];
     if (word == "{RUNPROGRAM}") {
         if (f.Number(5) == pass && !f[2].empty())
@@ -40,8 +39,8 @@ void RunCommand(const TaskFields& f, int pass, const ShortcutChoices& choices,
         const int type = f.Number(6);
         const int callType = type == 0 ? 1 : type == 1 ? 4 : 0;
         if (system.SetRegistryValue(f.Number(2), f[3], f[4], f[5], callType) == 1)
-            AddUninstallRecord(JoinTaskFields(
-                {"{DELREGVALUE}", root, f[3], f[4], f[5], std::to_string(type)}));
+            AddUninstallRecord(
+                JoinTaskFields({"{DELREGVALUE}", root, f[3], f[4], f[5], std::to_string(type)}));
     } else if (word == "{CREATESHORTCUT}") {
         ShellLinkRequest link;
         link.file = WithExtension(f[2], ".lnk");
@@ -60,8 +59,8 @@ void RunCommand(const TaskFields& f, int pass, const ShortcutChoices& choices,
             AddUninstallRecord(JoinTaskFields({"{DELETEFILE}", file}));
     } else if (word == "{ASSOCIATE}") {
         if (f[2].empty() || f[5].empty()) return;
-        system.AssociateFileType({f[5], f[8], f[2], f[6].empty() ? f[2] : f[6], FilePart(f[2]),
-                                  f[4], "open", f[3]});
+        system.AssociateFileType(
+            {f[5], f[8], f[2], f[6].empty() ? f[2] : f[6], FilePart(f[2]), f[4], "open", f[3]});
         AddUninstallRecord(JoinTaskFields({"{UNASSOCIATE}", f[2], f[5]}));
     } else if (word == "{REGISTERDLL}") {
         if (f[2].empty()) return;

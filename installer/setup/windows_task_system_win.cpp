@@ -17,8 +17,8 @@ void ProcessWindowEvents() {
 class RealTaskSystem final : public TaskSystem {
 public:
     int VersionCode() override { return SystemVersionCode(); }
-    void StartProgram(const std::string& path, const std::string& parameters, int mode,
-                      int hidden, int wait) override {
+    void StartProgram(const std::string& path, const std::string& parameters, int mode, int hidden,
+                      int wait) override {
         installer::StartProgram(path, parameters, mode, hidden, wait, ProcessWindowEvents);
     }
     int CreateRegistryKey(int root, const std::string& path) override {
@@ -60,7 +60,9 @@ public:
                    ? 1
                    : 0;
     }
-    void CreateFolder(const std::string& path) override { ::CreateDirectoryA(path.c_str(), nullptr); }
+    void CreateFolder(const std::string& path) override {
+        ::CreateDirectoryA(path.c_str(), nullptr);
+    }
 };
 
 } // namespace

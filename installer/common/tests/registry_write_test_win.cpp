@@ -45,7 +45,8 @@ TEST_F(RegistryWrites, ValuesByTypeIntoExistingKeysOnly) {
     EXPECT_EQ(SetRegistryValue(kCurrentUser, key, "Text", "C:\\Apps", RegistryValueType::Text), 1);
     EXPECT_EQ(SetRegistryValue(kCurrentUser, key, "Number", "$10", RegistryValueType::Number), 1);
     EXPECT_EQ(SetRegistryValue(kCurrentUser, key, "Nothing", "x", RegistryValueType::None), 1);
-    EXPECT_EQ(Raw(key, "Text"), (std::pair<DWORD, std::string>{REG_SZ, std::string("C:\\Apps\0", 8)}));
+    EXPECT_EQ(Raw(key, "Text"),
+              (std::pair<DWORD, std::string>{REG_SZ, std::string("C:\\Apps\0", 8)}));
     EXPECT_EQ(Raw(key, "Number"),
               (std::pair<DWORD, std::string>{REG_DWORD, std::string("\x10\0\0\0", 4)}));
     EXPECT_EQ(Raw(key, "Nothing").second, "<missing>");
@@ -77,9 +78,14 @@ TEST_F(RegistryWrites, DeletionsOfValuesKeysAndTrees) {
 }
 
 TEST_F(RegistryWrites, UninstallEntryWithItsEightValues) {
-    UninstallEntryValues values{"Engine Test Product", "2.5", "Demo Co", "http://example.test/",
-                                "help@example.test", "C:\\Apps\\Demo\\Uninst0.exe",
-                                "C:\\Apps\\Demo\\Uninst0.exe", 0};
+    UninstallEntryValues values{"Engine Test Product",
+                                "2.5",
+                                "Demo Co",
+                                "http://example.test/",
+                                "help@example.test",
+                                "C:\\Apps\\Demo\\Uninst0.exe",
+                                "C:\\Apps\\Demo\\Uninst0.exe",
+                                0};
     const std::string key = std::string(kUninstallListKey) + "Engine Test Product 2.5";
     ASSERT_EQ(WriteUninstallEntry(values), 1);
     const std::pair<const char*, const char*> expected[] = {

@@ -182,9 +182,8 @@ TEST_F(Extraction, ListedFilesAreKeptOthersReplaced) {
     WriteFileBytes(DestPath("Data.mdb"), "the user's data");
     WriteFileBytes(DestPath("readme.txt"), "old readme");
     state.filesNotToOverwrite = {"  " + Dest("DATA.MDB") + " ", Dest("absent.txt")};
-    MakeInstaller({{"Data.mdb", "empty database"},
-                   {"readme.txt", "new readme"},
-                   {"absent.txt", "new file"}});
+    MakeInstaller(
+        {{"Data.mdb", "empty database"}, {"readme.txt", "new readme"}, {"absent.txt", "new file"}});
 
     EXPECT_EQ(ExtractPayload(state, callbacks), 1);
     EXPECT_EQ(state.membersDone, 3);
@@ -196,7 +195,8 @@ TEST_F(Extraction, ListedFilesAreKeptOthersReplaced) {
 }
 
 TEST_F(Extraction, DamagedMemberKeptOnYes) {
-    MakeInstaller({{"a.txt", "aaa"}, FixtureMember("b.txt", "bbb").WithCrc(0x1234), {"c.txt", "c"}});
+    MakeInstaller(
+        {{"a.txt", "aaa"}, FixtureMember("b.txt", "bbb").WithCrc(0x1234), {"c.txt", "c"}});
     callbacks.keepDamaged = true;
     EXPECT_EQ(ExtractPayload(state, callbacks), 1);
     EXPECT_EQ(callbacks.questions,
@@ -219,8 +219,7 @@ TEST_F(Extraction, DamagedMemberAnsweredNoRollsEverythingBack) {
     EXPECT_EQ(state.cancelled, 1);
     EXPECT_EQ(state.running, 0);
     EXPECT_FALSE(fs::exists(scratch / "dest")); // files gone, folders deepest first
-    EXPECT_EQ(callbacks.events,
-              (std::vector<std::string>{"rollback t79 / t80", "rollback ended"}));
+    EXPECT_EQ(callbacks.events, (std::vector<std::string>{"rollback t79 / t80", "rollback ended"}));
     EXPECT_EQ(callbacks.progress.back(), 0);
 }
 

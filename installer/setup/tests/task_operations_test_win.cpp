@@ -1,8 +1,8 @@
 #include "installer/setup/task_operations.h"
 
 #include "installer/common/path_variables.h"
-#include "installer/common/registry.h"
 #include "installer/common/register_library.h"
+#include "installer/common/registry.h"
 #include "installer/common/windows_path_system.h"
 #include "installer/setup/tasks.h"
 #include "installer/setup/uninstall_records.h"
@@ -137,15 +137,37 @@ TEST_F(TaskOperations, TaskLinesChangeRegistryIniAndFoldersAndRecordIt) {
     ::SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
     const std::string ini = folder_ + "demo.ini";
     const std::string lines[] = {
-        "{ADDREGKEY}\x01" "1\x01" + key,
-        "{ADDREGVALUE}\x01" "1\x01" + key + "\x01Path\x01" + folder_ + "\x01" "0",
-        "{ADDREGVALUE}\x01" "1\x01" + key + "\x01" "Count\x01" "42\x01" "1",
-        "{ADDREGVALUE}\x01" "1\x01" + key + "\\Missing\x01X\x01y\x01" "0",
-        "{ADDINIVALUE}\x01" + ini + "\x01Old\x01Stale\x01" "1",
+        "{ADDREGKEY}\x01"
+        "1\x01" +
+            key,
+        "{ADDREGVALUE}\x01"
+        "1\x01" +
+            key + "\x01Path\x01" + folder_ +
+            "\x01"
+            "0",
+        "{ADDREGVALUE}\x01"
+        "1\x01" +
+            key +
+            "\x01"
+            "Count\x01"
+            "42\x01"
+            "1",
+        "{ADDREGVALUE}\x01"
+        "1\x01" +
+            key +
+            "\\Missing\x01X\x01y\x01"
+            "0",
+        "{ADDINIVALUE}\x01" + ini +
+            "\x01Old\x01Stale\x01"
+            "1",
         "{ADDINIGROUP}\x01" + ini + "\x01Old",
-        "{ADDINIVALUE}\x01" + ini + "\x01Options\x01Size\x01" "640",
+        "{ADDINIVALUE}\x01" + ini +
+            "\x01Options\x01Size\x01"
+            "640",
         "{CREATEFOLDER}\x01" + folder_ + "Data",
-        "{CREATESHORTCUT}\x01" + folder_ + "Data\\Demo\x01" "C:\\windows\\notepad.exe",
+        "{CREATESHORTCUT}\x01" + folder_ +
+            "Data\\Demo\x01"
+            "C:\\windows\\notepad.exe",
         "{CREATEINTERNETLINK}\x01" + folder_ + "Data\\Site\x01http://example.test/",
     };
     for (const auto& line : lines)
@@ -175,27 +197,31 @@ TEST_F(TaskOperations, AssociationUnderTheCurrentUsersClasses) {
     ::SHDeleteKeyA(HKEY_CURRENT_USER, (classes + ".enginetest").c_str());
     ::SHDeleteKeyA(HKEY_CURRENT_USER, (classes + "EngineDemo.exe").c_str());
     RunTask("1,1,1,1,1,1",
-            "{ASSOCIATE}\x01 C:\\Apps\\EngineDemo.exe \x01\x01open\x01" "enginetest\x01\x01" "0"
-            "\x01" "Engine demo file",
+            "{ASSOCIATE}\x01 C:\\Apps\\EngineDemo.exe \x01\x01open\x01"
+            "enginetest\x01\x01"
+            "0"
+            "\x01"
+            "Engine demo file",
             1, {}, WindowsTaskSystem());
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + ".enginetest", ""), "EngineDemo.exe");
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe", ""),
               "Engine demo file");
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\DefaultIcon", ""),
               " C:\\Apps\\EngineDemo.exe ");
-    EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open\\command",
-                               ""),
-              "\"C:\\Apps\\EngineDemo.exe\" %1");
+    EXPECT_EQ(
+        RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open\\command", ""),
+        "\"C:\\Apps\\EngineDemo.exe\" %1");
     // The caption equals the verb: no caption value.
-    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open", ""));
+    EXPECT_FALSE(
+        RegistryValueExists(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open", ""));
 
     AssociateFileType({"enginetest", "", "C:\\Apps\\EngineDemo.exe", "", "EngineDemo.exe",
                        "Open with Demo", "open", " -view "});
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open", ""),
               "Open with Demo");
-    EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open\\command",
-                               ""),
-              "\"C:\\Apps\\EngineDemo.exe\" -view");
+    EXPECT_EQ(
+        RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open\\command", ""),
+        "\"C:\\Apps\\EngineDemo.exe\" -view");
     ::SHDeleteKeyA(HKEY_CURRENT_USER, (classes + ".enginetest").c_str());
     ::SHDeleteKeyA(HKEY_CURRENT_USER, (classes + "EngineDemo.exe").c_str());
 }
@@ -221,7 +247,8 @@ TEST_F(TaskOperations, FontIsLoadedCopiedAndRegistered) {
     const char* key = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
     EXPECT_EQ(InstallFont(source, "Engine Test (TrueType)"), 1);
     EXPECT_TRUE(FileExists(fonts + "enginetest.ttf"));
-    EXPECT_EQ(RegistryReadText(HKEY_LOCAL_MACHINE, key, "Engine Test (TrueType)"), "enginetest.ttf");
+    EXPECT_EQ(RegistryReadText(HKEY_LOCAL_MACHINE, key, "Engine Test (TrueType)"),
+              "enginetest.ttf");
     EXPECT_EQ(InstallFont(folder_ + "missing.ttf", "Missing"), 0);
 
     ::RemoveFontResourceA(source.c_str());

@@ -20,8 +20,8 @@ public:
     std::vector<std::string> calls;
 
     int VersionCode() override { return versionCode; }
-    void StartProgram(const std::string& path, const std::string& parameters, int mode,
-                      int hidden, int wait) override {
+    void StartProgram(const std::string& path, const std::string& parameters, int mode, int hidden,
+                      int wait) override {
         Call("start " + path + " " + parameters + " " + std::to_string(mode) +
              std::to_string(hidden) + std::to_string(wait));
     }
@@ -155,39 +155,39 @@ TEST_F(Tasks, EachCommandLeavesItsRecord) {
     Run("{ADDINIVALUE}|C:\\Apps\\Demo\\demo.ini|Options|Size|640");
     Run("{CREATEFOLDER}|<DefaultInstallPath>\\Data");
 
-    EXPECT_EQ(system.calls,
-              (std::vector<std::string>{
-                  "key 2 Software\\Demo",
-                  "value 2 Software\\Demo Path=C:\\Apps\\Demo type 1",
-                  "value 1 Software\\Demo Count=%101 type 4",
-                  "value 1 Software\\Demo Odd=x type 0",
-                  "url C:\\Menu\\Site.url -> http://example.test/",
-                  "url C:\\Menu\\Other.URL -> http://example.test/o",
-                  "associate .dmo 'Demo file' C:\\Apps\\Demo\\Demo.exe icon C:\\Apps\\Demo\\Demo.exe "
-                  "type Demo.exe 'open' open []",
-                  "register C:\\Apps\\Demo\\x.dll 1",
-                  "env DEMO_HOME=C:\\Apps\\Demo",
-                  "font C:\\Apps\\Demo\\demo.ttf Demo Sans (TrueType)",
-                  "inisection C:\\Apps\\Demo\\demo.ini [Options]",
-                  "inivalue C:\\Apps\\Demo\\demo.ini [Options] Size=640",
-                  "folder C:\\Apps\\Demo\\Data",
-              }));
-    EXPECT_EQ(RecordLines(),
-              (std::vector<std::string>{
-                  "{DELREGKEY}|2|Software\\Demo",
-                  "{DELREGVALUE}|2|Software\\Demo|Path|C:\\Apps\\Demo|0",
-                  "{DELREGVALUE}|1|Software\\Demo|Count|%101|1",
-                  "{DELREGVALUE}|1|Software\\Demo|Odd|x|2",
-                  "{DELETEFILE}|C:\\Menu\\Site.url",
-                  "{DELETEFILE}|C:\\Menu\\Other.URL",
-                  "{UNASSOCIATE}|C:\\Apps\\Demo\\Demo.exe|dmo",
-                  "{UNREGISTERDLL}|C:\\Apps\\Demo\\x.dll",
-                  "{REMOVEENVVAR}|DEMO_HOME|C:\\Apps\\Demo",
-                  "{INSTALLFONT}|C:\\Apps\\Demo\\demo.ttf|Demo Sans (TrueType)",
-                  "{REMOVEINIGROUP}|C:\\Apps\\Demo\\demo.ini|Options",
-                  "{REMOVEINIVALUE}|C:\\Apps\\Demo\\demo.ini|Options|Size",
-                  "{DELETEDIRECTORY}|C:\\Apps\\Demo\\Data",
-              }));
+    EXPECT_EQ(
+        system.calls,
+        (std::vector<std::string>{
+            "key 2 Software\\Demo",
+            "value 2 Software\\Demo Path=C:\\Apps\\Demo type 1",
+            "value 1 Software\\Demo Count=%101 type 4",
+            "value 1 Software\\Demo Odd=x type 0",
+            "url C:\\Menu\\Site.url -> http://example.test/",
+            "url C:\\Menu\\Other.URL -> http://example.test/o",
+            "associate .dmo 'Demo file' C:\\Apps\\Demo\\Demo.exe icon C:\\Apps\\Demo\\Demo.exe "
+            "type Demo.exe 'open' open []",
+            "register C:\\Apps\\Demo\\x.dll 1",
+            "env DEMO_HOME=C:\\Apps\\Demo",
+            "font C:\\Apps\\Demo\\demo.ttf Demo Sans (TrueType)",
+            "inisection C:\\Apps\\Demo\\demo.ini [Options]",
+            "inivalue C:\\Apps\\Demo\\demo.ini [Options] Size=640",
+            "folder C:\\Apps\\Demo\\Data",
+        }));
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{
+                                 "{DELREGKEY}|2|Software\\Demo",
+                                 "{DELREGVALUE}|2|Software\\Demo|Path|C:\\Apps\\Demo|0",
+                                 "{DELREGVALUE}|1|Software\\Demo|Count|%101|1",
+                                 "{DELREGVALUE}|1|Software\\Demo|Odd|x|2",
+                                 "{DELETEFILE}|C:\\Menu\\Site.url",
+                                 "{DELETEFILE}|C:\\Menu\\Other.URL",
+                                 "{UNASSOCIATE}|C:\\Apps\\Demo\\Demo.exe|dmo",
+                                 "{UNREGISTERDLL}|C:\\Apps\\Demo\\x.dll",
+                                 "{REMOVEENVVAR}|DEMO_HOME|C:\\Apps\\Demo",
+                                 "{INSTALLFONT}|C:\\Apps\\Demo\\demo.ttf|Demo Sans (TrueType)",
+                                 "{REMOVEINIGROUP}|C:\\Apps\\Demo\\demo.ini|Options",
+                                 "{REMOVEINIVALUE}|C:\\Apps\\Demo\\demo.ini|Options|Size",
+                                 "{DELETEDIRECTORY}|C:\\Apps\\Demo\\Data",
+                             }));
     EXPECT_EQ(UninstallRecords().front().sequence, "1");
     EXPECT_EQ(UninstallRecords().back().sequence, "13");
 }
@@ -253,11 +253,10 @@ TEST_F(Tasks, ShortcutsFollowTheDesktopAndQuickLaunchBoxes) {
                       "\\Demo.LNK -> C:\\Apps\\Demo\\Demo.exe [-x] in C:\\Apps\\Demo 'Start "
                       "Demo' icon C:\\Apps\\Demo\\icon.ico,2 show 1",
               }));
-    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|C:\\Menu\\Demo.lnk",
-                                                       "{DELETEFILE}|" + desktopFolder +
-                                                           "\\Demo.lnk",
-                                                       "{DELETEFILE}|" + quickFolder +
-                                                           "\\Demo.LNK"}));
+    EXPECT_EQ(RecordLines(),
+              (std::vector<std::string>{"{DELETEFILE}|C:\\Menu\\Demo.lnk",
+                                        "{DELETEFILE}|" + desktopFolder + "\\Demo.lnk",
+                                        "{DELETEFILE}|" + quickFolder + "\\Demo.LNK"}));
 }
 
 TEST_F(Tasks, ShortcutPlacementIgnoresLetterCase) {

@@ -19,8 +19,10 @@ std::vector<std::string> Lines(const std::string& text) {
         }
         std::string line = text.substr(start, end - start);
         for (char& c : line)
-            if (c == '\x01') c = '|';
-            else if (c == '\x02') c = '#';
+            if (c == '\x01')
+                c = '|';
+            else if (c == '\x02')
+                c = '#';
         lines.push_back(line);
         start = end + 2;
     }
