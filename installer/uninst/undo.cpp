@@ -63,7 +63,8 @@ void UndoTask(std::string_view systemFlags, std::string_view command, UndoSystem
 UninstallPlan PlanUninstall(const UninstallDataFile& data) {
     UninstallPlan plan;
     const auto& config = data.config;
-    if (config.createdStartMenuPath == 1) plan.folders.push_back(WithBackslash(config.startMenuPath));
+    if (config.createdStartMenuPath == 1)
+        plan.folders.push_back(WithBackslash(config.startMenuPath));
     if (config.canDeleteInstallPath == 1) plan.folders.push_back(WithBackslash(config.installPath));
 
     for (const auto& value : data.filesToKeep) {
@@ -113,9 +114,9 @@ void RunUninstall(const UninstallPlan& plan, const std::string& programFolder, U
     }
 
     std::vector<std::string> folders = plan.folders;
-    std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        return Depth(a) > Depth(b);
-    });
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
     for (const auto& folder : folders) {
         step();
         system.ProcessEvents();

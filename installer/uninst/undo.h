@@ -28,10 +28,10 @@ struct UndoTaskLine {
 };
 
 struct UninstallPlan {
-    std::vector<UndoTaskLine> tasks; // last recorded first, without files and folders
-    std::vector<std::string> files;  // in the order met in `tasks`
+    std::vector<UndoTaskLine> tasks;  // last recorded first, without files and folders
+    std::vector<std::string> files;   // in the order met in `tasks`
     std::vector<std::string> folders; // each ending in "\"
-    std::vector<std::string> keep;   // expanded, trimmed and lower-cased, no repeats
+    std::vector<std::string> keep;    // expanded, trimmed and lower-cased, no repeats
     std::size_t total() const { return tasks.size() + files.size() + folders.size(); }
 };
 

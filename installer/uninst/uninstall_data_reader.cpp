@@ -50,9 +50,12 @@ UninstallDataFile ReadUninstallData(std::string_view text) {
     std::vector<std::string> rawTexts;
     auto& c = data.config;
     const std::pair<const char*, std::string*> texts[] = {
-        {"appname", &c.appName},         {"appversion", &c.appVersion},
-        {"companyname", &c.companyName}, {"website", &c.website},
-        {"email", &c.email},             {"installpath", &c.installPath},
+        {"appname", &c.appName},
+        {"appversion", &c.appVersion},
+        {"companyname", &c.companyName},
+        {"website", &c.website},
+        {"email", &c.email},
+        {"installpath", &c.installPath},
         {"startmenupath", &c.startMenuPath},
     };
     const std::pair<const char*, int*> numbers[] = {
@@ -100,8 +103,8 @@ std::string UninstallText(const UninstallDataFile& data, int n) {
 }
 
 ProgramValues UninstallProgramValues(const UninstallConfig& config) {
-    return {config.appName,     config.appVersion, config.companyName,  config.website,
-            config.email,       config.installPath, config.startMenuPath};
+    return {config.appName, config.appVersion,  config.companyName,  config.website,
+            config.email,   config.installPath, config.startMenuPath};
 }
 
 } // namespace installer

@@ -13,8 +13,18 @@ TEST(UninstallDataRoundTrip, TheUninstallerReadsWhatTheInstallerWrote) {
                        "2\x01Software\\Demo");
     AddUninstallRecord("{DELETEFILE}\x01"
                        "C:\\Apps\\Demo\\a = b.txt");
-    UninstallDataValues values{"Demo", "", "Demo Co", "http://example.test/?a=1", "", "C:\\Apps\\Demo\\",
-                               0, 1, "C:\\Menu\\Demo\\", 1, 1, "C:\\Apps\\Demo\\Uninst1.exe",
+    UninstallDataValues values{"Demo",
+                               "",
+                               "Demo Co",
+                               "http://example.test/?a=1",
+                               "",
+                               "C:\\Apps\\Demo\\",
+                               0,
+                               1,
+                               "C:\\Menu\\Demo\\",
+                               1,
+                               1,
+                               "C:\\Apps\\Demo\\Uninst1.exe",
                                "C:\\Apps\\Demo\\Uninst1.dat"};
     UninstallDataLists lists;
     lists.uninstallerTexts = {"Uninstall", "Remove $APPNAME$?<br>Sure?"};
@@ -37,13 +47,17 @@ TEST(UninstallDataRoundTrip, TheUninstallerReadsWhatTheInstallerWrote) {
                             "1,1,1,1,1,1";
     EXPECT_EQ(data.tasks, (std::vector<std::string>{
                               "{DELETEFILE}\x01"
-                              "C:\\Apps\\Demo\\Uninst1.exe" + all,
+                              "C:\\Apps\\Demo\\Uninst1.exe" +
+                                  all,
                               "{DELETEFILE}\x01"
-                              "C:\\Apps\\Demo\\Uninst1.dat" + all,
+                              "C:\\Apps\\Demo\\Uninst1.dat" +
+                                  all,
                               "{DELREGKEY}\x01"
-                              "2\x01Software\\Demo" + all,
+                              "2\x01Software\\Demo" +
+                                  all,
                               "{DELETEFILE}\x01"
-                              "C:\\Apps\\Demo\\a = b.txt" + all,
+                              "C:\\Apps\\Demo\\a = b.txt" +
+                                  all,
                               "{VISITWEBSITE}\x01<ProgramWebsite>" + all,
                           }));
     EXPECT_EQ(data.filesToKeep, (std::vector<std::string>{"<DefaultInstallPath>\\keep.db"}));

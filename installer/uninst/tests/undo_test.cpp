@@ -26,7 +26,9 @@ public:
     void RemoveAssociation(const std::string& extension, const std::string& typeName) override {
         calls.push_back("unassociate " + extension + " " + typeName);
     }
-    void UnregisterLibrary(const std::string& file) override { calls.push_back("unregister " + file); }
+    void UnregisterLibrary(const std::string& file) override {
+        calls.push_back("unregister " + file);
+    }
     void RemoveEnvironmentVariable(const std::string& name) override {
         calls.push_back("unenv " + name);
     }
@@ -51,8 +53,10 @@ public:
 
 std::string Line(std::string text) {
     for (char& c : text)
-        if (c == '|') c = '\x01';
-        else if (c == '#') c = '\x02';
+        if (c == '|')
+            c = '\x01';
+        else if (c == '#')
+            c = '\x02';
     return text;
 }
 

@@ -34,7 +34,8 @@ TEST(UninstallDataReader, ReadsTextsSettingsTasksAndKeepList) {
                              "[UninstallerSkip]\r\n"
                              "16 = <DefaultInstallPath>\\Data\\user.db\r\n";
     const UninstallDataFile data = ReadUninstallData(file);
-    EXPECT_EQ(data.texts, (std::vector<std::string>{"Uninstall", "Remove Demo 1.2?\r\nFrom Demo Co"}));
+    EXPECT_EQ(data.texts,
+              (std::vector<std::string>{"Uninstall", "Remove Demo 1.2?\r\nFrom Demo Co"}));
     EXPECT_EQ(UninstallText(data, 1), "Uninstall");
     EXPECT_EQ(UninstallText(data, 3), "");
     EXPECT_EQ(UninstallText(data, 0), "");
