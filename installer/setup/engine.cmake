@@ -30,6 +30,8 @@ if(WIN32)
   project_warnings(installer_engine_win)
 
   add_project_test(installer_engine_win_tests
-    SOURCES tests/task_operations_test_win.cpp
-    LIBS installer_engine_win shlwapi)
+    SOURCES
+      tests/task_operations_test_win.cpp
+      tests/install_and_undo_test_win.cpp
+    LIBS installer_engine_win uninst_engine_win installer_archive_fixture shlwapi)
 endif()

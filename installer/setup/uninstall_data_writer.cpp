@@ -9,13 +9,15 @@ constexpr const char* kAllReleases = "1,1,1,1,1,1";
 
 class DataText {
 public:
-    void Line(const std::string& text) {
-        text_ += text;
+    // Pieces are appended one by one: GCC 12 warns falsely about "literal" +
+    // std::to_string(...) chains at -O3.
+    template <typename... Pieces> void Line(const Pieces&... pieces) {
+        (text_.append(pieces), ...);
         text_ += "\r\n";
     }
-    void Key(const char* key, const std::string& value) { Line(std::string(key) + " = " + value); }
+    void Key(const char* key, const std::string& value) { Line(key, " = ", value); }
     void Task(const std::string& command, const std::string& flags) {
-        Line(TakeRecordNumber() + " = " + command + kTaskFlagsSeparator + flags);
+        Line(TakeRecordNumber(), " = ", command, std::string(1, kTaskFlagsSeparator), flags);
     }
     std::string& text() { return text_; }
 
@@ -29,7 +31,7 @@ std::string UninstallDataText(const UninstallDataValues& values, const Uninstall
     DataText data;
     data.Line("[LocalizationUninstall]");
     for (std::size_t i = 0; i < lists.uninstallerTexts.size(); ++i)
-        data.Line("l" + std::to_string(i + 1) + "=" + lists.uninstallerTexts[i]);
+        data.Line("l", std::to_string(i + 1), "=", lists.uninstallerTexts[i]);
 
     data.Line("[UninstallerConfig]");
     data.Key("AppName", values.programName);
@@ -56,7 +58,7 @@ std::string UninstallDataText(const UninstallDataValues& values, const Uninstall
     if (!lists.filesToKeep.empty()) {
         data.Line("[UninstallerSkip]");
         for (const auto& file : lists.filesToKeep)
-            data.Line(TakeRecordNumber() + " = " + file);
+            data.Line(TakeRecordNumber(), " = ", file);
     }
     return std::move(data.text());
 }

@@ -110,7 +110,7 @@ void RunUninstall(const UninstallPlan& plan, const std::string& programFolder, U
         step();
         system.ProcessEvents();
         if (std::find(plan.keep.begin(), plan.keep.end(), LowerTrimmed(file)) == plan.keep.end())
-            system.DeleteFile(file);
+            system.RemoveFile(file);
     }
 
     std::vector<std::string> folders = plan.folders;

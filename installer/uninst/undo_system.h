@@ -27,7 +27,7 @@ public:
                               int hidden, int wait) = 0;
     virtual void OpenWebAddress(const std::string& address) = 0;
     // Attributes set to normal first; failures are not reported.
-    virtual void DeleteFile(const std::string& path) = 0;
+    virtual void RemoveFile(const std::string& path) = 0;
     virtual void RemoveFolder(const std::string& path) = 0; // only when empty
     virtual void SetCurrentFolder(const std::string& path) = 0;
     virtual void ProcessEvents() = 0;

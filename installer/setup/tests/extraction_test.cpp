@@ -86,7 +86,7 @@ protected:
         ResetUninstallRecords();
         std::vector<std::string> texts;
         for (int n = 1; n <= 95; ++n)
-            texts.push_back("t" + std::to_string(n));
+            texts.push_back(std::string(1, 't').append(std::to_string(n)));
         texts[0] = "Error";
         texts[48] = "Estimated remaining time: $TIME$";
         texts[86] = "n/a";

@@ -15,6 +15,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,15 +84,8 @@ protected:
         UsePathSystem(&WindowsPathSystem());
     }
     void TearDown() override {
-        std::string from = folder_;
-        from.pop_back();
-        from.push_back('\0');
-        from.push_back('\0');
-        SHFILEOPSTRUCTA operation{};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = from.c_str();
-        operation.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-        ::SHFileOperationA(&operation);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
         UsePathSystem(nullptr);
         ResetUninstallRecords();
     }
@@ -197,7 +191,8 @@ TEST_F(TaskOperations, AssociationUnderTheCurrentUsersClasses) {
     ::SHDeleteKeyA(HKEY_CURRENT_USER, (classes + ".enginetest").c_str());
     ::SHDeleteKeyA(HKEY_CURRENT_USER, (classes + "EngineDemo.exe").c_str());
     RunTask("1,1,1,1,1,1",
-            "{ASSOCIATE}\x01 C:\\Apps\\EngineDemo.exe \x01\x01open\x01"
+            "{ASSOCIATE}\x01"
+            "C:\\Apps\\EngineDemo.exe\x01\x01open\x01"
             "enginetest\x01\x01"
             "0"
             "\x01"
@@ -207,7 +202,7 @@ TEST_F(TaskOperations, AssociationUnderTheCurrentUsersClasses) {
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe", ""),
               "Engine demo file");
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\DefaultIcon", ""),
-              " C:\\Apps\\EngineDemo.exe ");
+              "C:\\Apps\\EngineDemo.exe");
     EXPECT_EQ(
         RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open\\command", ""),
         "\"C:\\Apps\\EngineDemo.exe\" %1");
@@ -215,7 +210,8 @@ TEST_F(TaskOperations, AssociationUnderTheCurrentUsersClasses) {
     EXPECT_FALSE(
         RegistryValueExists(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open", ""));
 
-    AssociateFileType({"enginetest", "", "C:\\Apps\\EngineDemo.exe", "", "EngineDemo.exe",
+    // Program and parameters are trimmed for the command.
+    AssociateFileType({"enginetest", "", " C:\\Apps\\EngineDemo.exe ", "", "EngineDemo.exe",
                        "Open with Demo", "open", " -view "});
     EXPECT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + "EngineDemo.exe\\shell\\open", ""),
               "Open with Demo");
@@ -235,14 +231,11 @@ TEST_F(TaskOperations, EnvironmentVariableInTheMachineEnvironment) {
 }
 
 TEST_F(TaskOperations, FontIsLoadedCopiedAndRegistered) {
-    // Any TrueType font of the prefix, under a name of our own.
-    WIN32_FIND_DATAA found{};
+    // The prefix's Tahoma under a name of our own. (Some of Wine's own .ttf files are
+    // bitmap fonts that AddFontResource refuses, so not just any .ttf will do.)
     const std::string fonts = ExpandPathVariables("<windows>") + "\\Fonts\\";
-    const HANDLE search = ::FindFirstFileA((fonts + "*.ttf").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no font in " << fonts;
-    ::FindClose(search);
     const std::string source = folder_ + "enginetest.ttf";
-    ASSERT_TRUE(::CopyFileA((fonts + found.cFileName).c_str(), source.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileA((fonts + "tahoma.ttf").c_str(), source.c_str(), FALSE));
 
     const char* key = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
     EXPECT_EQ(InstallFont(source, "Engine Test (TrueType)"), 1);

@@ -45,7 +45,7 @@ public:
                         std::to_string(hidden) + std::to_string(wait));
     }
     void OpenWebAddress(const std::string& address) override { calls.push_back("web " + address); }
-    void DeleteFile(const std::string& path) override { calls.push_back("delete " + path); }
+    void RemoveFile(const std::string& path) override { calls.push_back("delete " + path); }
     void RemoveFolder(const std::string& path) override { calls.push_back("rmdir " + path); }
     void SetCurrentFolder(const std::string& path) override { calls.push_back("cd " + path); }
     void ProcessEvents() override {}
