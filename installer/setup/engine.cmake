@@ -6,6 +6,8 @@ add_library(installer_engine STATIC
   uninstall_data_writer.cpp
   tasks.cpp
   extraction.cpp
+  fit_path_text.cpp
+  uninstaller_files.cpp
 )
 target_include_directories(installer_engine PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(installer_engine PUBLIC installer_archive installer_script installer_common)
@@ -17,6 +19,8 @@ add_project_test(installer_engine_tests
     tests/uninstall_data_writer_test.cpp
     tests/extraction_test.cpp
     tests/uninstall_data_round_trip_test.cpp
+    tests/fit_path_text_test.cpp
+    tests/uninstaller_files_test.cpp
   LIBS installer_engine installer_archive_fixture uninst_engine)
 
 if(WIN32)
@@ -24,6 +28,7 @@ if(WIN32)
     shortcuts_win.cpp
     system_tasks_win.cpp
     windows_task_system_win.cpp
+    fit_path_text_win.cpp
   )
   target_link_libraries(installer_engine_win PUBLIC installer_engine installer_common_win
     win32_layer ole32 uuid)
@@ -33,5 +38,6 @@ if(WIN32)
     SOURCES
       tests/task_operations_test_win.cpp
       tests/install_and_undo_test_win.cpp
+      tests/fit_path_text_test_win.cpp
     LIBS installer_engine_win uninst_engine_win installer_archive_fixture shlwapi)
 endif()
