@@ -29,6 +29,7 @@ if(WIN32)
     system_tasks_win.cpp
     windows_task_system_win.cpp
     fit_path_text_win.cpp
+    embedded_uninstaller_image_win.cpp
   )
   target_link_libraries(installer_engine_win PUBLIC installer_engine installer_common_win
     win32_layer ole32 uuid)
@@ -40,4 +41,13 @@ if(WIN32)
       tests/install_and_undo_test_win.cpp
       tests/fit_path_text_test_win.cpp
     LIBS installer_engine_win uninst_engine_win installer_archive_fixture shlwapi)
+endif()
+
+if(PICTORAFT_WINE_TESTS)
+  add_project_test(embedded_uninstaller_image_test
+    SOURCES tests/embedded_uninstaller_image_test_win.cpp
+    LIBS installer_engine_win)
+  target_compile_definitions(embedded_uninstaller_image_test PRIVATE
+    SETUPSTUB_EXE="Z:$<TARGET_FILE:setupstub>" UNINST_EXE="Z:$<TARGET_FILE:Uninst>")
+  add_dependencies(embedded_uninstaller_image_test setupstub)
 endif()
