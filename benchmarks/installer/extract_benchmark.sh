@@ -33,12 +33,19 @@ printf 'MZ benchmark stub\n' > "$work/stub.exe"
 "$build/tools/mksetup/mksetup" build "$work/project" -o "$work/setup.exe" --stub "$work/stub.exe" --time "2024-01-01 00:00:00" >/dev/null
 echo "installer: $(du -m "$work/setup.exe" | cut -f1) MB packed, $(du -sm "$work/project/Files" | cut -f1) MB unpacked"
 
+# The installer data folder is the first element of the first member's name.
+data_folder=$(unzip -Z1 "$work/setup.exe" 2>/dev/null | head -1 | cut -d/ -f1)
+
 for round in 1 2 3; do
-  rm -rf "$work/a" "$work/b"; mkdir "$work/a" "$work/b"; sync
+  rm -rf "$work/a" "$work/b" "$work/c"; mkdir "$work/a" "$work/b" "$work/c"; sync
   /usr/bin/time -f %e -o "$work/ours" "$build/benchmarks/installer/installer_extract_bench" "$work/setup.exe" "$work/a" >/dev/null
   sync
   # unzip warns about the stub in front of the archive (exit status 1) and extracts all the same.
   /usr/bin/time -f %e -o "$work/theirs" unzip -qq -o "$work/setup.exe" -d "$work/b" >/dev/null 2>&1 || true
-  echo "round $round: ArchiveExtractMember $(tail -1 "$work/ours") s, unzip $(tail -1 "$work/theirs") s"
+  sync
+  /usr/bin/time -f %e -o "$work/engine" "$build/benchmarks/installer/installer_engine_extract_bench" "$work/setup.exe" "$data_folder" "$work/c" >/dev/null
+  echo "round $round: ArchiveExtractMember $(tail -1 "$work/ours") s, ExtractPayload $(tail -1 "$work/engine") s, unzip $(tail -1 "$work/theirs") s"
 done
 diff -r "$work/a" "$work/b" >/dev/null && echo "outputs identical"
+rm -rf "$work/a/$data_folder"
+diff -r "$work/a" "$work/c" >/dev/null && echo "the engine wrote the same payload"

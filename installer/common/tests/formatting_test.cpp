@@ -50,6 +50,8 @@ TEST(RemainingTimeText, Examples) {
         {10, 100.0, "n/a"},              // nothing left
         {0, 50.0, "1 second"},           // same second counts as one elapsed second
         {10, 1e-300, "n/a"},             // a rate too small for single precision
+        {-30, 50.0, "30 seconds"},       // a clock set back: never a negative time
+        {10, 100.0001, "n/a"},           // a percent just past the end
     };
     for (const auto& c : cases)
         EXPECT_EQ(RemainingTimeTextAt(1000000 + c.elapsed, 1000000, c.percent, kEnglish), c.text)

@@ -1,0 +1,218 @@
+#include "installer/setup/extraction.h"
+
+#include "installer/common/file_removal.h"
+#include "installer/common/formatting.h"
+#include "installer/common/task_line.h"
+#include "installer/common/text_rules.h"
+#include "installer/setup/archive_files.h"
+#include "installer/setup/texts.h"
+#include "installer/setup/uninstall_records.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace installer {
+namespace {
+
+// A member that keeps failing for reasons the archive cannot name (unreadable
+// information, no memory) is tried this often before the user is asked.
+constexpr int kPlainFailureAttempts = 3;
+
+std::string FolderPart(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+int Rounded(double value) {
+    return static_cast<int>(std::nearbyint(value)); // halves to even
+}
+
+bool KeepsExistingFile(const ExtractionState& state, const std::string& target) {
+    if (!PathExists(target) || IsExistingFolder(target)) return false;
+    const std::string wanted = LowerTrimmed(target);
+    return std::any_of(state.filesNotToOverwrite.begin(), state.filesNotToOverwrite.end(),
+                       [&](const std::string& file) { return LowerTrimmed(file) == wanted; });
+}
+
+void RecordFile(const std::string& target) {
+    AddUninstallRecord(JoinTaskFields({"{DELETEFILE}", target}));
+}
+
+// Ends the extraction from an error the user chose to stop at.
+int StopWithRollBack(ExtractionState& state, ExtractionCallbacks& callbacks) {
+    state.running = 0;
+    ArchiveClose();
+    RollBack(state, callbacks);
+    state.cancelled = 1;
+    return 0;
+}
+
+ExtractionCallbacks::Answer AskUnwritable(ExtractionState& state, ExtractionCallbacks& callbacks,
+                                          const std::string& target) {
+    state.remainingTimePaused = true;
+    const auto answer = callbacks.AskUnwritableFile(
+        InstallerText(1), InstallerText(94) + "\r\n" + target + "\r\n\r\n" + InstallerText(95));
+    state.remainingTimePaused = false;
+    return answer;
+}
+
+enum class MemberOutcome { Done, Stopped };
+
+MemberOutcome ExtractOneMember(ExtractionState& state, ExtractionCallbacks& callbacks,
+                               const std::string& name, const std::string& target) {
+    int plainFailures = 0;
+    while (true) {
+        if (KeepsExistingFile(state, target)) return MemberOutcome::Done;
+        const int result = ArchiveExtractMember(state.installFolder, 1);
+        switch (result) {
+        case ArchiveOk:
+            RecordFile(target);
+            return MemberOutcome::Done;
+        case ArchiveStopped:
+            state.running = 0;
+            RecordFile(target); // the partial file
+            ArchiveClose();
+            return MemberOutcome::Stopped;
+        case ArchiveCrcMismatch:
+            RecordFile(target);
+            if (callbacks.AskKeepDamagedFile(InstallerText(1), InstallerText(89) + "\r\n\r\n" +
+                                                                   name + "\r\n\r\n" +
+                                                                   InstallerText(90)))
+                return MemberOutcome::Done;
+            StopWithRollBack(state, callbacks);
+            return MemberOutcome::Stopped;
+        case ArchiveFailed:
+            if (++plainFailures < kPlainFailureAttempts) continue;
+            plainFailures = 0;
+            [[fallthrough]];
+        default: // ArchiveCannotCreate: also names that would leave the install folder
+            switch (AskUnwritable(state, callbacks, target)) {
+            case ExtractionCallbacks::Answer::Abort:
+                StopWithRollBack(state, callbacks);
+                return MemberOutcome::Stopped;
+            case ExtractionCallbacks::Answer::Ignore:
+                return MemberOutcome::Done;
+            case ExtractionCallbacks::Answer::Retry:
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+ExtractionState& ExtractionRecord() {
+    static ExtractionState state;
+    return state;
+}
+
+int ExtractionProgress(ExtractionState& state, ExtractionCallbacks& callbacks,
+                       const std::string& path, float percent) {
+    const bool folder = (!path.empty() && path.back() == '\\') || IsExistingFolder(path);
+    if (!folder) {
+        if (percent > 0 && state.payloadCount > 0) {
+            const double overall = state.basePercent + double(percent) / state.payloadCount;
+            state.overallPercent = overall;
+            callbacks.ShowProgress(Rounded(overall));
+        }
+    } else {
+        AddUninstallRecord(JoinTaskFields({"{DELETEDIRECTORY}", path}));
+    }
+    return state.running == 1 ? 1 : ArchiveStopValue;
+}
+
+void UseExtractionProgress(ExtractionState& state, ExtractionCallbacks& callbacks) {
+    ArchiveSetProgress([&state, &callbacks](const std::string& path, float percent) {
+        return ExtractionProgress(state, callbacks, path, percent);
+    });
+}
+
+int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
+    state.payloadCount = ArchiveCountMembers(state.executablePath) - state.dataMemberCount;
+    if (ArchiveOpen(state.executablePath) != 1) {
+        callbacks.ReportArchiveError(InstallerText(1), InstallerText(91));
+        state.running = 0;
+        return 0;
+    }
+    state.startTime = LocalTimeSeconds();
+
+    std::string lastStatus;
+    bool more = ArchiveFirst() == 1;
+    for (; more; more = ArchiveNext() == 0) {
+        if (state.membersDone > 0 && state.payloadCount > 0)
+            state.basePercent = state.membersDone * 100.0 / state.payloadCount;
+
+        ArchiveMemberInformation info;
+        // Unreadable information: the attempt loop below asks about the member.
+        if (ArchiveMemberInfo(info) == 1 && !state.dataFolderName.empty() &&
+            info.name.find(state.dataFolderName) != std::string::npos)
+            continue;
+
+        const std::string target = state.installFolder + info.name;
+        const std::string status = ReplaceNoCase(InstallerText(88), "$EXTRACTFILE$", target);
+        if (status != lastStatus) {
+            callbacks.ShowStatus(status);
+            lastStatus = status;
+        }
+        if (ExtractOneMember(state, callbacks, info.name, target) == MemberOutcome::Stopped)
+            return 0;
+        ++state.membersDone;
+    }
+    ArchiveClose();
+    state.running = 0;
+    return 1;
+}
+
+void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks) {
+    const TimeWords words{InstallerText(81), InstallerText(82), InstallerText(83),
+                          InstallerText(84), InstallerText(85), InstallerText(86),
+                          InstallerText(87)};
+    do {
+        if (!state.remainingTimePaused)
+            callbacks.ShowRemainingTime(
+                ReplaceNoCase(InstallerText(49), "$TIME$",
+                              RemainingTimeText(state.startTime, state.overallPercent, words)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    } while (state.running != 0);
+}
+
+void RollBack(ExtractionState& state, ExtractionCallbacks& callbacks) {
+    callbacks.BeginRollBack(InstallerText(79), InstallerText(80));
+
+    struct Folder {
+        std::string path;
+        long depth;
+    };
+    std::vector<Folder> folders;
+    const auto addFolder = [&folders](const std::string& path) {
+        folders.push_back({path, static_cast<long>(std::count(path.begin(), path.end(), '\\'))});
+    };
+    if (state.createdInstallFolder == 1) addFolder(state.installFolder);
+    if (state.createdGroup == 1) addFolder(state.groupFolder);
+    std::vector<std::string> files;
+    for (const auto& record : UninstallRecords()) {
+        const TaskFields fields(record.line);
+        if (fields[1] == "{DELETEDIRECTORY}") addFolder(fields[2]);
+        if (fields[1] == "{DELETEFILE}") files.push_back(fields[2]);
+    }
+
+    SetCurrentFolder(FolderPart(state.executablePath));
+    const double startPercent = state.overallPercent;
+    for (std::size_t k = 1; k <= files.size(); ++k) {
+        callbacks.ProcessEvents();
+        DeleteFileNormal(files[k - 1]);
+        callbacks.ShowProgress(Rounded(startPercent - startPercent * double(k) / files.size()));
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const Folder& a, const Folder& b) { return a.depth > b.depth; });
+    for (const auto& folder : folders) {
+        callbacks.ProcessEvents();
+        RemoveEmptyFolder(folder.path);
+    }
+    callbacks.EndRollBack();
+    callbacks.ProcessEvents();
+}
+
+} // namespace installer

@@ -1,0 +1,298 @@
+#include "installer/setup/extraction.h"
+
+#include "installer/setup/archive.h"
+#include "installer/setup/tests/archive_fixture.h"
+#include "installer/setup/texts.h"
+#include "installer/setup/uninstall_records.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace installer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FixtureMember;
+using testing::InstallerPath;
+using testing::ReadFileBytes;
+using testing::ScratchFolder;
+using testing::WriteFileBytes;
+using testing::WriteInstallerFixture;
+
+const std::string kDataFolder = "_$_Data_$_";
+
+std::string Pattern(std::size_t size) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = char((i * 13 + i / 97) & 0xFF);
+    return data;
+}
+
+// Records what the installation page would show and answers the questions from a script.
+class ScriptedCallbacks final : public ExtractionCallbacks {
+public:
+    std::vector<std::string> statuses, remainingTimes, questions, events;
+    std::vector<int> progress;
+    std::deque<Answer> unwritableAnswers;
+    bool keepDamaged = true;
+    std::function<void()> onProgress;
+
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowProgress(int percent) override {
+        progress.push_back(percent);
+        if (onProgress) onProgress();
+    }
+    void ShowRemainingTime(const std::string& text) override { remainingTimes.push_back(text); }
+    void ReportArchiveError(const std::string& caption, const std::string& message) override {
+        events.push_back("archive error " + caption + ": " + message);
+    }
+    bool AskKeepDamagedFile(const std::string& caption, const std::string& message) override {
+        questions.push_back(caption + ": " + message);
+        return keepDamaged;
+    }
+    Answer AskUnwritableFile(const std::string& caption, const std::string& message) override {
+        questions.push_back(caption + ": " + message);
+        if (unwritableAnswers.empty()) return Answer::Abort;
+        const Answer answer = unwritableAnswers.front();
+        unwritableAnswers.pop_front();
+        return answer;
+    }
+    void BeginRollBack(const std::string& status, const std::string& finishMessage) override {
+        events.push_back("rollback " + status + " / " + finishMessage);
+    }
+    void EndRollBack() override { events.push_back("rollback ended"); }
+    void ProcessEvents() override {}
+};
+
+std::vector<std::string> RecordLines() {
+    std::vector<std::string> lines;
+    for (const auto& record : UninstallRecords()) {
+        std::string line = record.line;
+        for (char& c : line)
+            if (c == '\x01') c = '|';
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Extraction : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetUninstallRecords();
+        std::vector<std::string> texts;
+        for (int n = 1; n <= 95; ++n)
+            texts.push_back(std::string(1, 't').append(std::to_string(n)));
+        texts[0] = "Error";
+        texts[48] = "Estimated remaining time: $TIME$";
+        texts[86] = "n/a";
+        texts[87] = "Extracting: $extractfile$";
+        SetLanguageTexts(texts, {});
+        fs::create_directories(scratch / "dest");
+        state.executablePath = (scratch / "setup.exe").string();
+        state.dataFolderName = kDataFolder;
+        state.installFolder = Dest("");
+        state.running = 1;
+        UseExtractionProgress(state, callbacks);
+    }
+    void TearDown() override {
+        ArchiveClose();
+        ArchiveSetProgress(nullptr);
+        ResetUninstallRecords();
+        SetLanguageTexts({}, {});
+    }
+    // Two data members first, as the builder writes them, then the payload.
+    void MakeInstaller(std::vector<FixtureMember> payload) {
+        std::vector<FixtureMember> members = {{kDataFolder + "/Script.kvs", "[Setup]"},
+                                              {kDataFolder + "/Languages/English.lng", "x"}};
+        for (auto& member : payload)
+            members.push_back(std::move(member));
+        WriteInstallerFixture(scratch / "setup.exe", "MZ stub", members);
+        state.dataMemberCount = 2;
+    }
+    std::string Dest(const std::string& name) const {
+        return InstallerPath(scratch / "dest") + "\\" + name;
+    }
+    fs::path DestPath(const std::string& name) const { return scratch / "dest" / name; }
+
+    ScratchFolder scratch;
+    ExtractionState state;
+    ScriptedCallbacks callbacks;
+};
+
+TEST_F(Extraction, WritesThePayloadAndRecordsFoldersBeforeTheirFiles) {
+    const std::string big = Pattern(100000);
+    MakeInstaller({{"top.txt", "hello"}, {"sub/deeper/file.bin", big}});
+
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(state.running, 0);
+    EXPECT_EQ(state.cancelled, 0);
+    EXPECT_EQ(state.membersDone, 2);
+    EXPECT_EQ(ReadFileBytes(DestPath("top.txt")), "hello");
+    EXPECT_EQ(ReadFileBytes(DestPath("sub/deeper/file.bin")), big);
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{
+                                 "{DELETEFILE}|" + Dest("top.txt"),
+                                 "{DELETEDIRECTORY}|" + Dest("sub\\"),
+                                 "{DELETEDIRECTORY}|" + Dest("sub\\deeper\\"),
+                                 "{DELETEFILE}|" + Dest("sub\\deeper\\file.bin"),
+                             }));
+    EXPECT_EQ(callbacks.statuses,
+              (std::vector<std::string>{"Extracting: " + Dest("top.txt"),
+                                        "Extracting: " + Dest("sub\\deeper\\file.bin")}));
+    ASSERT_FALSE(callbacks.progress.empty());
+    EXPECT_EQ(callbacks.progress.front(), 50); // the first member is half the payload
+    EXPECT_EQ(callbacks.progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(callbacks.progress.begin(), callbacks.progress.end()));
+    EXPECT_TRUE(callbacks.questions.empty());
+}
+
+TEST_F(Extraction, ProgressIsTheMembersDoneAndTheCurrentMembersShare) {
+    state.payloadCount = 4;
+    state.basePercent = 50.0;
+    EXPECT_EQ(ExtractionProgress(state, callbacks, Dest("c.txt"), 40.0f), 1);
+    EXPECT_DOUBLE_EQ(state.overallPercent, 60.0);
+    EXPECT_EQ(ExtractionProgress(state, callbacks, Dest("c.txt"), 10.0f), 1); // 52.5 -> 52
+    EXPECT_EQ(callbacks.progress, (std::vector<int>{60, 52}));
+    EXPECT_EQ(ExtractionProgress(state, callbacks, Dest("new\\"), 100.0f), 1);
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEDIRECTORY}|" + Dest("new\\")}));
+    state.running = 0;
+    EXPECT_EQ(ExtractionProgress(state, callbacks, Dest("c.txt"), 50.0f), ArchiveStopValue);
+}
+
+TEST_F(Extraction, OnlyTheDataFolderGivesNothingToDo) {
+    MakeInstaller({});
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(state.payloadCount, 0);
+    EXPECT_TRUE(callbacks.statuses.empty());
+    EXPECT_TRUE(callbacks.progress.empty());
+    EXPECT_TRUE(RecordLines().empty());
+}
+
+TEST_F(Extraction, AnArchiveThatCannotBeOpenedIsReported) {
+    state.executablePath = (scratch / "missing.exe").string();
+    EXPECT_EQ(ExtractPayload(state, callbacks), 0);
+    EXPECT_EQ(callbacks.events, (std::vector<std::string>{"archive error Error: t91"}));
+}
+
+TEST_F(Extraction, ListedFilesAreKeptOthersReplaced) {
+    WriteFileBytes(DestPath("Data.mdb"), "the user's data");
+    WriteFileBytes(DestPath("readme.txt"), "old readme");
+    state.filesNotToOverwrite = {"  " + Dest("DATA.MDB") + " ", Dest("absent.txt")};
+    MakeInstaller(
+        {{"Data.mdb", "empty database"}, {"readme.txt", "new readme"}, {"absent.txt", "new file"}});
+
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(state.membersDone, 3);
+    EXPECT_EQ(ReadFileBytes(DestPath("Data.mdb")), "the user's data");
+    EXPECT_EQ(ReadFileBytes(DestPath("readme.txt")), "new readme");
+    EXPECT_EQ(ReadFileBytes(DestPath("absent.txt")), "new file"); // listed but not there yet
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|" + Dest("readme.txt"),
+                                                       "{DELETEFILE}|" + Dest("absent.txt")}));
+}
+
+TEST_F(Extraction, DamagedMemberKeptOnYes) {
+    MakeInstaller(
+        {{"a.txt", "aaa"}, FixtureMember("b.txt", "bbb").WithCrc(0x1234), {"c.txt", "c"}});
+    callbacks.keepDamaged = true;
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(callbacks.questions,
+              (std::vector<std::string>{"Error: t89\r\n\r\nb.txt\r\n\r\nt90"}));
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|" + Dest("a.txt"),
+                                                       "{DELETEFILE}|" + Dest("b.txt"),
+                                                       "{DELETEFILE}|" + Dest("c.txt")}));
+    EXPECT_TRUE(fs::exists(DestPath("b.txt")));
+}
+
+TEST_F(Extraction, DamagedMemberAnsweredNoRollsEverythingBack) {
+    fs::remove(scratch / "dest");
+    state.createdInstallFolder = 1;
+    MakeInstaller({{"a.txt", "aaa"},
+                   {"x/y/kept.txt", "k"},
+                   FixtureMember("x/y/b.txt", "bbb").WithCrc(0x1234),
+                   {"c.txt", "c"}});
+    callbacks.keepDamaged = false;
+    EXPECT_EQ(ExtractPayload(state, callbacks), 0);
+    EXPECT_EQ(state.cancelled, 1);
+    EXPECT_EQ(state.running, 0);
+    EXPECT_FALSE(fs::exists(scratch / "dest")); // files gone, folders deepest first
+    EXPECT_EQ(callbacks.events, (std::vector<std::string>{"rollback t79 / t80", "rollback ended"}));
+    EXPECT_EQ(callbacks.progress.back(), 0);
+}
+
+TEST_F(Extraction, RollBackLeavesFoldersThatAreNotEmpty) {
+    MakeInstaller({{"app/a.txt", "aaa"}, {"app/b.txt", "bbb"}});
+    ASSERT_EQ(ExtractPayload(state, callbacks), 1);
+    WriteFileBytes(DestPath("app/mine.txt"), "saved by the user");
+    RollBack(state, callbacks);
+    EXPECT_FALSE(fs::exists(DestPath("app/a.txt")));
+    EXPECT_FALSE(fs::exists(DestPath("app/b.txt")));
+    EXPECT_EQ(ReadFileBytes(DestPath("app/mine.txt")), "saved by the user");
+}
+
+TEST_F(Extraction, UnwritableTargetAsksAgainOnRetryAndSkipsOnIgnore) {
+    fs::create_directories(DestPath("locked.txt")); // a folder where the file should go
+    MakeInstaller({{"locked.txt", "new"}, {"next.txt", "n"}});
+    using Answer = ExtractionCallbacks::Answer;
+    callbacks.unwritableAnswers = {Answer::Retry, Answer::Retry, Answer::Ignore};
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    ASSERT_EQ(callbacks.questions.size(), 3u);
+    EXPECT_EQ(callbacks.questions[0], "Error: t94\r\n" + Dest("locked.txt") + "\r\n\r\nt95");
+    EXPECT_TRUE(fs::is_directory(DestPath("locked.txt")));
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|" + Dest("next.txt")}));
+    EXPECT_EQ(state.membersDone, 2);
+    EXPECT_FALSE(state.remainingTimePaused);
+}
+
+TEST_F(Extraction, UnwritableTargetAbortedRollsBack) {
+    fs::create_directories(DestPath("locked.txt"));
+    MakeInstaller({{"first.txt", "1"}, {"locked.txt", "new"}, {"never.txt", "n"}});
+    EXPECT_EQ(ExtractPayload(state, callbacks), 0); // no answers left: Abort
+    EXPECT_EQ(state.cancelled, 1);
+    EXPECT_FALSE(fs::exists(DestPath("first.txt")));
+    EXPECT_FALSE(fs::exists(DestPath("never.txt")));
+}
+
+TEST_F(Extraction, NamesLeavingTheInstallFolderAreRefused) {
+    MakeInstaller({{"../escaped.txt", "x"}, {"ok/../../escaped2.txt", "x"}, {"fine.txt", "f"}});
+    using Answer = ExtractionCallbacks::Answer;
+    callbacks.unwritableAnswers = {Answer::Ignore, Answer::Ignore};
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(callbacks.questions.size(), 2u);
+    EXPECT_FALSE(fs::exists(scratch / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(scratch / "escaped2.txt"));
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|" + Dest("fine.txt")}));
+}
+
+TEST_F(Extraction, CancelStopsAtTheNextChunkAndRecordsThePartialFile) {
+    MakeInstaller({{"done.txt", "d"}, {"big.bin", Pattern(200000)}, {"later.txt", "l"}});
+    int calls = 0;
+    callbacks.onProgress = [&] {
+        if (++calls == 3) state.running = 0; // the main thread's Cancel answered Yes
+    };
+    EXPECT_EQ(ExtractPayload(state, callbacks), 0);
+    EXPECT_EQ(state.cancelled, 0); // the run rolls back itself
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|" + Dest("done.txt"),
+                                                       "{DELETEFILE}|" + Dest("big.bin")}));
+    EXPECT_FALSE(fs::exists(DestPath("later.txt")));
+    EXPECT_FALSE(ArchiveIsOpen());
+    RollBack(state, callbacks);
+    EXPECT_FALSE(fs::exists(DestPath("done.txt")));
+    EXPECT_FALSE(fs::exists(DestPath("big.bin")));
+    EXPECT_TRUE(fs::exists(scratch / "dest")); // it existed before
+}
+
+TEST_F(Extraction, RemainingTimeWorkerRunsAtLeastOnce) {
+    state.running = 0;
+    state.startTime = 0;
+    state.overallPercent = 0.0;
+    RemainingTimeWorker(state, callbacks);
+    EXPECT_EQ(callbacks.remainingTimes,
+              (std::vector<std::string>{"Estimated remaining time: n/a"}));
+}
+
+} // namespace
+} // namespace installer

@@ -1,0 +1,53 @@
+#include "installer/setup/uninstall_records.h"
+
+#include <mutex>
+#include <utility>
+
+namespace installer {
+namespace {
+
+// Only one thread appends at a time, but the rollback may read from another: a
+// lock costs nothing next to the file work each record stands for.
+struct RecordList {
+    std::mutex lock;
+    long long counter = 0;
+    std::vector<UninstallRecord> records;
+};
+
+RecordList& List() {
+    static RecordList list;
+    return list;
+}
+
+std::string NextNumber(RecordList& list) {
+    return std::to_string(++list.counter);
+}
+
+} // namespace
+
+std::string TakeRecordNumber() {
+    auto& list = List();
+    const std::lock_guard guard(list.lock);
+    return NextNumber(list);
+}
+
+void AddUninstallRecord(std::string line) {
+    auto& list = List();
+    const std::lock_guard guard(list.lock);
+    list.records.push_back({NextNumber(list), std::move(line)});
+}
+
+std::vector<UninstallRecord> UninstallRecords() {
+    auto& list = List();
+    const std::lock_guard guard(list.lock);
+    return list.records;
+}
+
+void ResetUninstallRecords() {
+    auto& list = List();
+    const std::lock_guard guard(list.lock);
+    list.counter = 0;
+    list.records.clear();
+}
+
+} // namespace installer

@@ -1,0 +1,27 @@
+// The uninstall record list: everything the installation run creates, in creation
+// order, for the uninstall data file and the rollback. One process-wide list and
+// one record counter, which the data file's keys also take their numbers from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace installer {
+
+struct UninstallRecord {
+    std::string sequence; // the counter's decimal text when the record was added
+    std::string line;     // command word, then each field preceded by 0x01
+};
+
+// Increments the counter and returns its decimal text: the first number is "1".
+std::string TakeRecordNumber();
+
+void AddUninstallRecord(std::string line);
+
+// A copy of the list as it is now, in order.
+std::vector<UninstallRecord> UninstallRecords();
+
+// An empty list and a counter at 0, as at process start.
+void ResetUninstallRecords();
+
+} // namespace installer
