@@ -1,6 +1,6 @@
 #include "win32/control_table.h"
 
-#include "win32/dll_search.h"
+#include "win32/common_controls.h"
 
 #include <commctrl.h>
 
@@ -58,28 +58,11 @@ KindTraits TraitsOf(ControlKind kind) {
     throw std::logic_error("unknown control kind");
 }
 
-// The common controls library is not one the system protects by name, so it is not
-// imported: it is loaded from the system folder when the first table needs it, and
-// stays loaded (its window classes must outlive every control).
-void InitialiseCommonControlsOnce() {
-    static const Module library = [] {
-        Module commonControls = LoadSystemLibrary(L"comctl32.dll");
-        using Initialise = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        if (auto initialise = SystemFunction<Initialise>(commonControls, "InitCommonControlsEx")) {
-            INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
-                                                               ICC_UPDOWN_CLASS |
-                                                               ICC_TREEVIEW_CLASSES};
-            initialise(&controls);
-        }
-        return commonControls;
-    }();
-}
-
 } // namespace
 
 void CreateControls(HWND parent, std::span<const ControlSpec> table,
                     const ControlResources& resources) {
-    InitialiseCommonControlsOnce();
+    CommonControls();
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     for (const ControlSpec& spec : table) {
         const KindTraits traits = TraitsOf(spec.kind);

@@ -9,6 +9,7 @@
 #include "installer/setup/shared_resources_win.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/window_geometry_win.h"
+#include "win32/common_controls.h"
 #include "win32/control_table.h"
 #include "win32/text.h"
 #include "win32/window.h"
@@ -78,8 +79,7 @@ public:
         } catch (const std::exception&) {
             return false;
         }
-        images_ = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
-        TreeView_SetImageList(List(), images_, TVSIL_NORMAL);
+        TreeView_SetImageList(List(), images_.get(), TVSIL_NORMAL);
         FillList();
         return true;
     }
@@ -92,7 +92,7 @@ public:
     }
 
     ~CloseProgramsWindow() override {
-        if (images_) ::ImageList_Destroy(images_);
+        if (handle()) ::DestroyWindow(handle());
     }
 
 private:
@@ -100,10 +100,10 @@ private:
 
     void FillList() {
         TreeView_DeleteAllItems(List());
-        ::ImageList_RemoveAll(images_);
+        images_.RemoveAll();
         for (const FoundProgram& program : found_) {
             HICON icon = program.icon ? program.icon : ::LoadIconA(nullptr, IDI_APPLICATION);
-            const int image = ::ImageList_AddIcon(images_, icon);
+            const int image = images_.AddIcon(icon);
             std::wstring text = win32::WideFromAnsi(program.windowTitle);
             TVINSERTSTRUCTW item{};
             item.hParent = TVI_ROOT;
@@ -154,7 +154,7 @@ private:
 
     HWND skip_;
     std::vector<FoundProgram> found_;
-    HIMAGELIST images_ = nullptr;
+    win32::ImageList images_{16, 16, ILC_COLOR32 | ILC_MASK, 4, 4};
     bool done_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "installer/setup/wizard_pages_win.h"
 #include "win32/control_table.h"
 #include "win32/controls.h"
+#include "win32/dll_search.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
@@ -50,16 +51,11 @@ win32::ControlResources Resources() {
 // Themes are asked for through the visual-styles library, which older systems lack.
 bool ThemesInUse() {
     if (SystemVersionCode() < version_code::WindowsXP) return false;
-    HMODULE library = ::LoadLibraryA("uxtheme.dll");
-    if (!library) return false;
+    const win32::Module library = win32::LoadSystemLibrary(L"uxtheme.dll");
     using Query = BOOL(WINAPI*)();
-    const auto active = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(::GetProcAddress(library, "IsThemeActive")));
-    const auto applied =
-        reinterpret_cast<Query>(reinterpret_cast<void*>(::GetProcAddress(library, "IsAppThemed")));
-    const bool inUse = active && applied && active() && applied();
-    ::FreeLibrary(library);
-    return inUse;
+    const auto active = win32::SystemFunction<Query>(library, "IsThemeActive");
+    const auto applied = win32::SystemFunction<Query>(library, "IsAppThemed");
+    return active && applied && active() && applied();
 }
 
 int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
@@ -159,8 +155,8 @@ void Wizard::CreatePages() {
 }
 
 void Wizard::CreateRichBoxes() {
-    static const bool libraryLoaded = ::LoadLibraryA("riched20.dll") != nullptr;
-    (void)libraryLoaded;
+    // Loaded once by full path and kept: its window class must outlive every box.
+    static const win32::Module richEdit = win32::LoadSystemLibrary(L"riched20.dll");
     const bool themed = ThemesInUse();
     const auto& boxes = RichBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
