@@ -1,5 +1,6 @@
 #include "installer/common/register_library.h"
 
+#include "installer/common/file_checks.h"
 #include "installer/common/version_code.h"
 #include "win32/handle.h"
 
@@ -28,13 +29,6 @@ std::string RegistrationProgram() {
     default:
         return {};
     }
-}
-
-bool IsNonEmptyFile(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return data.nFileSizeLow != 0 || data.nFileSizeHigh != 0;
 }
 
 } // namespace

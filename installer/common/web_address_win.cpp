@@ -1,5 +1,6 @@
 #include "installer/common/web_address.h"
 
+#include "installer/common/file_checks.h"
 #include "installer/common/registry.h"
 #include "installer/common/start_program.h"
 #include "installer/common/text_rules.h"
@@ -13,14 +14,6 @@
 namespace installer {
 
 namespace {
-
-bool IsNonEmptyFile(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
-}
 
 std::string WithoutQuotes(std::string text) {
     std::erase(text, '"');

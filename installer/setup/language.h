@@ -28,6 +28,6 @@ int LoadLanguage(std::string_view fileText);
 // Returns 0, with the texts unchanged, when a text would grow past
 // kLongestExpandedText: damaged script data, which ends the installer with installer
 // texts 1 and 2 as a script that cannot be parsed does. Otherwise 1.
-int ApplyProgramValues();
+[[nodiscard]] int ApplyProgramValues();
 
 } // namespace installer

@@ -1,5 +1,6 @@
 #include "installer/setup/prerequisites_win.h"
 
+#include "installer/common/file_checks.h"
 #include "installer/common/registry.h"
 #include "installer/common/start_program.h"
 #include "installer/common/text_rules.h"
@@ -31,14 +32,6 @@ constexpr FrameworkValue kFrameworks[5] = {
 };
 
 constexpr const char* kVersionNames[5] = {"1.0", "1.1", "2.0", "3.0", "3.5"};
-
-bool IsNonEmptyFile(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return false;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    return data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
-}
 
 constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 

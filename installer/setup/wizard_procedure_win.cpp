@@ -43,7 +43,8 @@ void LoadLanguageAndScript(const std::string& languageName) {
     }
     if (!ReadScript(LoadedInstallerData().scriptText))
         EndWithText(nullptr, 1, InstallerText(2), MB_ICONERROR);
-    ApplyProgramValues();
+    // A program value that grows a text beyond all reason is damaged script data too.
+    if (!ApplyProgramValues()) EndWithText(nullptr, 1, InstallerText(2), MB_ICONERROR);
 }
 
 std::string DestinationProposal(HWND owner) {
