@@ -87,7 +87,7 @@ public:
 
 // Between setjmp and a jump only libjpeg's frames and the objects owned by the caller
 // or by the decoder lie, so the jump skips no destructor.
-bool decode(const std::vector<std::uint8_t>& file, RgbImage& image, std::string& error) {
+bool Decode(const std::vector<std::uint8_t>& file, RgbImage& image, std::string& error) {
     Decoder decoder;
     auto& info = decoder.info;
     if (setjmp(decoder.errors.jump) != 0) {
@@ -110,7 +110,7 @@ bool decode(const std::vector<std::uint8_t>& file, RgbImage& image, std::string&
     return true;
 }
 
-bool encode(RgbImage& image, Encoder& encoder, std::string& error) {
+bool Encode(RgbImage& image, Encoder& encoder, std::string& error) {
     auto& info = encoder.info;
     if (setjmp(encoder.errors.jump) != 0) {
         error = MessageOf(reinterpret_cast<j_common_ptr>(&info));
@@ -162,10 +162,10 @@ std::optional<std::string> ProcessPhoto(const Settings& settings,
     if (!bytes) return "cannot read the file";
     RgbImage image;
     std::string error;
-    if (!decode(*bytes, image, error)) return "decoding failed: " + error;
+    if (!Decode(*bytes, image, error)) return "decoding failed: " + error;
     if (settings.decodeOnly) return std::nullopt;
     Encoder encoder;
-    if (!encode(image, encoder, error)) return "encoding failed: " + error;
+    if (!Encode(image, encoder, error)) return "encoding failed: " + error;
     auto target = settings.outputFolder / source.filename();
     target.replace_extension(".jpg");
     if (!WriteFile(target, encoder.stream, encoder.streamSize))

@@ -53,7 +53,7 @@ struct Stages {
     double read, decodeFull, decodeBands, horizontal, vertical, streamed, sharpen, encode;
 };
 
-Stages measure(const std::filesystem::path& path) {
+Stages Measure(const std::filesystem::path& path) {
     const auto engine = resample::FastestEngine();
     const ResampleFilter& filter = resampleFilters[filterLanczos3];
     Stages s{};
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                 "decode", "bands", "horiz", "vert", "streamed", "sharp", "encode");
     Stages total{};
     for (int i = 1; i < argc; ++i) {
-        const Stages s = measure(argv[i]);
+        const Stages s = Measure(argv[i]);
         total.read += s.read;
         total.decodeFull += s.decodeFull;
         total.decodeBands += s.decodeBands;

@@ -7,7 +7,7 @@
 namespace pictoraft::benchmarks {
 namespace {
 
-void sharpen(benchmark::State& state) {
+void Sharpen(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     Bitmap picture = NoisePicture(width, height);
@@ -20,7 +20,7 @@ void sharpen(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(sharpen)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+BENCHMARK(Sharpen)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pictoraft::benchmarks

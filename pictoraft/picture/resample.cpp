@@ -23,7 +23,7 @@ void ResampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int 
     if (filter.kernel == nullptr) {
         source.ToBgr24();
         Bitmap stretched(width, height);
-        stretch(source, stretched);
+        Stretch(source, stretched);
         destination = std::move(stretched);
         return;
     }

@@ -10,7 +10,7 @@ namespace pictoraft::resample {
 namespace {
 
 // Eight bytes at in as eight floats.
-__m256 widen8(const std::uint8_t* in) {
+__m256 Widen8(const std::uint8_t* in) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
 }
@@ -23,7 +23,7 @@ __m256i RoundedInts(__m256 sum) {
 }
 
 // Sixteen sums (lanes 0..7, 8..15) as sixteen bytes in lane order.
-__m128i narrow16(__m256 first, __m256 second) {
+__m128i Narrow16(__m256 first, __m256 second) {
     const __m256i a = RoundedInts(first);
     const __m256i b = RoundedInts(second);
     const __m128i low = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
@@ -44,10 +44,10 @@ void VerticalSums(const std::uint8_t* work, std::size_t stride, const Contributi
         const std::uint8_t* in =
             work + static_cast<std::size_t>(list[k].sourceIndex) * stride + offset;
         for (int q = 0; q < Lanes; ++q)
-            sums[q] = _mm256_add_ps(sums[q], _mm256_mul_ps(weight, widen8(in + 8 * q)));
+            sums[q] = _mm256_add_ps(sums[q], _mm256_mul_ps(weight, Widen8(in + 8 * q)));
     }
     for (int q = 0; q < Lanes; q += 2)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * q), narrow16(sums[q], sums[q + 1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * q), Narrow16(sums[q], sums[q + 1]));
 }
 
 } // namespace
@@ -68,11 +68,11 @@ void HorizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint
                 for (int half = 0; half < 2; ++half)
                     sums[channel][half] = _mm256_add_ps(
                         sums[channel][half],
-                        _mm256_mul_ps(weight, widen8(pixel + channel * 16 + half * 8)));
+                        _mm256_mul_ps(weight, Widen8(pixel + channel * 16 + half * 8)));
         }
         for (int channel = 0; channel < 3; ++channel)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (3 * i + channel) * 16),
-                             narrow16(sums[channel][0], sums[channel][1]));
+                             Narrow16(sums[channel][0], sums[channel][1]));
         begin = end;
     }
 }

@@ -46,7 +46,7 @@ float BSplineKernel(float x) {
 
 // sin in double rounded once to float is the correctly rounded single-precision sine on
 // every C library we build against; sinf itself differs by an ulp between them.
-float sinc(float u) {
+float Sinc(float u) {
     if (u == 0.0f) return 1.0f;
     const float pu = 3.14159265358979323846f * u;
     return static_cast<float>(std::sin(static_cast<double>(pu))) / pu;
@@ -55,7 +55,7 @@ float sinc(float u) {
 float Lanczos3Kernel(float x) {
     const float t = std::fabs(x);
     if (t >= 3.0f) return 0.0f;
-    return sinc(t) * sinc(t / 3.0f);
+    return Sinc(t) * Sinc(t / 3.0f);
 }
 
 float MitchellKernel(float x) {

@@ -51,7 +51,7 @@ void ResampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int 
 
 // The plain stretch of filter index 0: each destination pixel copies the source pixel
 // under its centre.
-void stretch(const Bitmap& source, Bitmap& destination);
+void Stretch(const Bitmap& source, Bitmap& destination);
 
 // Clamp to 0..255, then round to nearest, halves to even.
 inline std::uint8_t ChannelByte(float sum) {

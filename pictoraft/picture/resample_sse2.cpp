@@ -8,7 +8,7 @@ namespace pictoraft::resample {
 namespace {
 
 // Bytes 0..15 of v as four vectors of four floats.
-void widen(__m128i v, __m128 (&out)[4]) {
+void Widen(__m128i v, __m128 (&out)[4]) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_unpacklo_epi8(v, zero);
     const __m128i high = _mm_unpackhi_epi8(v, zero);
@@ -24,7 +24,7 @@ __m128i RoundedInts(__m128 sum) {
     return _mm_cvtps_epi32(clamped);
 }
 
-__m128i narrow(const __m128 (&sums)[4]) {
+__m128i Narrow(const __m128 (&sums)[4]) {
     const __m128i low = _mm_packs_epi32(RoundedInts(sums[0]), RoundedInts(sums[1]));
     const __m128i high = _mm_packs_epi32(RoundedInts(sums[2]), RoundedInts(sums[3]));
     return _mm_packus_epi16(low, high);
@@ -45,13 +45,13 @@ void VerticalSums(const std::uint8_t* work, std::size_t stride, const Contributi
             work + static_cast<std::size_t>(list[k].sourceIndex) * stride + offset;
         for (int block = 0; block < Blocks; ++block) {
             __m128 values[4];
-            widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * block)), values);
+            Widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * block)), values);
             for (int q = 0; q < 4; ++q)
                 sums[block][q] = _mm_add_ps(sums[block][q], _mm_mul_ps(weight, values[q]));
         }
     }
     for (int block = 0; block < Blocks; ++block)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), narrow(sums[block]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), Narrow(sums[block]));
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void HorizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint
                 strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * stripRows;
             for (int channel = 0; channel < 3; ++channel) {
                 __m128 values[4];
-                widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + channel * 16)),
+                Widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + channel * 16)),
                       values);
                 for (int q = 0; q < 4; ++q)
                     sums[channel][q] = _mm_add_ps(sums[channel][q], _mm_mul_ps(weight, values[q]));
@@ -78,7 +78,7 @@ void HorizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint
         }
         for (int channel = 0; channel < 3; ++channel)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (3 * i + channel) * 16),
-                             narrow(sums[channel]));
+                             Narrow(sums[channel]));
         begin = end;
     }
 }

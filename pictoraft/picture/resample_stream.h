@@ -18,7 +18,7 @@ namespace pictoraft {
 class ResampleStream {
 public:
     // Raises what ResampleBitmap raises for these sizes and this filter, before any work.
-    // The plain stretch (index 0) has no streaming form: std::invalid_argument.
+    // The plain Stretch (index 0) has no streaming form: std::invalid_argument.
     ResampleStream(int sourceWidth, int sourceHeight, int width, int height, int filterIndex,
                    resample::Engine engine = resample::FastestEngine());
     // The band pass refers to the column lists held here.

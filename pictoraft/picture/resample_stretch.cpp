@@ -16,7 +16,7 @@ std::vector<std::size_t> NearestIndices(int sourceSize, int destinationSize) {
 
 } // namespace
 
-void stretch(const Bitmap& source, Bitmap& destination) {
+void Stretch(const Bitmap& source, Bitmap& destination) {
     const auto columns = NearestIndices(source.width(), destination.width());
     const auto rows = NearestIndices(source.height(), destination.height());
     for (int y = 0; y < destination.height(); ++y) {

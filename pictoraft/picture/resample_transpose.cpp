@@ -9,7 +9,7 @@ namespace {
 
 // Transposes a 16 x 16 block of bytes: four rounds of interleaving vectors k and k + 8
 // move every byte from (vector, position) to (position, vector).
-void transpose16x16(__m128i (&block)[16]) {
+void Transpose16x16(__m128i (&block)[16]) {
     for (int round = 0; round < 4; ++round) {
         __m128i mixed[16];
         for (int k = 0; k < 8; ++k) {
@@ -32,7 +32,7 @@ void TransposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes,
         __m128i block[16];
         for (int r = 0; r < 16; ++r)
             block[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
-        transpose16x16(block);
+        Transpose16x16(block);
         for (int k = 0; k < 16; ++k)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(strip + (b + k) * 16), block[k]);
     }
@@ -48,7 +48,7 @@ void TransposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int row
         __m128i block[16];
         for (int k = 0; k < 16; ++k)
             block[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strip + (b + k) * 16));
-        transpose16x16(block);
+        Transpose16x16(block);
         for (int r = 0; r < rowCount; ++r)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + b), block[r]);
     }

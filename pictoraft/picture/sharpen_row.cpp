@@ -29,7 +29,7 @@ std::uint8_t SharpenedByte(const std::uint8_t* above, const std::uint8_t* row,
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-__m128i load(const std::uint8_t* p) {
+__m128i Load(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
@@ -52,8 +52,8 @@ void SharpenRowSse2(const std::uint8_t* above, const std::uint8_t* row, const st
     const __m128i crossHigh = _mm_set1_epi16(static_cast<short>(factors.cross >> 16));
     std::size_t b = 3;
     for (; b + 3 + 16 <= rowBytes; b += 16) {
-        const __m128i up = load(above + b), left = load(row + b - 3), centre = load(row + b),
-                      right = load(row + b + 3), down = load(below + b);
+        const __m128i up = Load(above + b), left = Load(row + b - 3), centre = Load(row + b),
+                      right = Load(row + b + 3), down = Load(below + b);
         __m128i halves[2];
         for (int half = 0; half < 2; ++half) {
             const auto widen = [&](__m128i v) {

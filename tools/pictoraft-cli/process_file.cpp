@@ -69,7 +69,7 @@ SourcePicture ReadPicture(const Options& options, const std::filesystem::path& p
 }
 
 // The whole picture, upright.
-Bitmap decode(const SourcePicture& picture) {
+Bitmap Decode(const SourcePicture& picture) {
     Bitmap bitmap =
         picture.format == FileFormat::Bmp ? DecodeBmp(picture.bytes) : DecodeJpeg(picture.bytes);
     OrientBitmap(bitmap, picture.orientation);
@@ -113,7 +113,7 @@ public:
             if (!inPlace_) write(source_.bytes);
             return true;
         }
-        WritePixels(decoded ? *decoded : decode(source_));
+        WritePixels(decoded ? *decoded : Decode(source_));
         return false;
     }
 
@@ -136,7 +136,7 @@ public:
         : options_(options), source_(source) {}
 
     Bitmap& upright() {
-        if (!upright_) upright_ = decode(source_);
+        if (!upright_) upright_ = Decode(source_);
         return *upright_;
     }
 
@@ -174,7 +174,7 @@ FileOutcome WithinBudget(const Writer& writer, std::uint64_t budget, PictureSize
     return {false, DescribeFit(fitted, jpeg)};
 }
 
-FileOutcome resize(const Options& options, const SourcePicture& source, const Writer& writer,
+FileOutcome Resize(const Options& options, const SourcePicture& source, const Writer& writer,
                    std::optional<std::uint64_t> budget) {
     Resizer resizer(options, source);
     // A JPEG's size is in its header: a picture that fits is copied without decoding.
@@ -264,11 +264,11 @@ FileOutcome ProcessFile(const Options& options, const std::filesystem::path& inp
     FileOutcome outcome;
     switch (options.command) {
     case Command::Resize:
-        outcome = resize(options, source, writer, byteBudget);
+        outcome = Resize(options, source, writer, byteBudget);
         break;
     case Command::RotateLeft:
     case Command::RotateRight: {
-        Bitmap bitmap = decode(source);
+        Bitmap bitmap = Decode(source);
         if (options.command == Command::RotateLeft)
             RotateBitmapLeft(bitmap);
         else
@@ -277,7 +277,7 @@ FileOutcome ProcessFile(const Options& options, const std::filesystem::path& inp
         break;
     }
     case Command::Sharpen: {
-        Bitmap bitmap = decode(source);
+        Bitmap bitmap = Decode(source);
         SharpenBitmap(bitmap, resizeSharpenAlpha);
         writer.WritePixels(bitmap);
         break;

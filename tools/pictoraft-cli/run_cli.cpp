@@ -16,7 +16,7 @@ namespace pictoraft::cli {
 
 namespace {
 
-std::string describe(const std::exception& error) {
+std::string Describe(const std::exception& error) {
     std::string text = error.what();
     if (const auto* jpeg = dynamic_cast<const JpegError*>(&error))
         text.append(": ").append(jpeg->detail());
@@ -134,7 +134,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
                 reporter.failed(file, "Not enough memory for this picture");
             } catch (const std::exception& error) {
                 ++failed;
-                reporter.failed(file, describe(error));
+                reporter.failed(file, Describe(error));
             }
             reporter.FinishedOne();
         }

@@ -7,7 +7,7 @@
 namespace pictoraft {
 namespace {
 
-Bitmap uniform(int width, int height, std::uint8_t value) {
+Bitmap Uniform(int width, int height, std::uint8_t value) {
     Bitmap bitmap(width, height);
     std::fill(bitmap.data(), bitmap.data() + bitmap.ByteSize(), value);
     return bitmap;
@@ -15,7 +15,7 @@ Bitmap uniform(int width, int height, std::uint8_t value) {
 
 TEST(ResizeStep, GivesThePlannedSizeForEveryFilter) {
     for (int filter = 0; filter < 8; ++filter) {
-        Bitmap source = uniform(40, 30, 100);
+        Bitmap source = Uniform(40, 30, 100);
         const Bitmap result = ResizeStep(source, {20, 15}, filter, true);
         EXPECT_EQ(result.width(), 20) << filter;
         EXPECT_EQ(result.height(), 15) << filter;
@@ -24,7 +24,7 @@ TEST(ResizeStep, GivesThePlannedSizeForEveryFilter) {
 }
 
 TEST(ResizeStep, SharpeningRefusesResultsUnderThreePixels) {
-    Bitmap source = uniform(40, 30, 100);
+    Bitmap source = Uniform(40, 30, 100);
     EXPECT_THROW(ResizeStep(source, {2, 2}, 0, true), std::invalid_argument);
     EXPECT_NO_THROW(ResizeStep(source, {2, 2}, 0, false));
 }

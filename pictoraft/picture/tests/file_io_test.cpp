@@ -12,7 +12,7 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-std::size_t entries(const std::filesystem::path& folder) {
+std::size_t Entries(const std::filesystem::path& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
@@ -34,7 +34,7 @@ TEST(FileIo, ReplacesContentsCompletelyAndLeavesNothingBeside) {
     EXPECT_EQ(ReadBytes(path), shorter);
     WriteFileReplacing(folder / "new", shorter);
     EXPECT_EQ(ReadBytes(folder / "new"), shorter);
-    EXPECT_EQ(entries(folder.path()), 2u);
+    EXPECT_EQ(Entries(folder.path()), 2u);
 }
 
 TEST(FileIo, NewFileNeverReplacesOne) {
@@ -49,7 +49,7 @@ TEST(FileIo, NewFileNeverReplacesOne) {
         EXPECT_EQ(error.kind(), FileError::Kind::Create);
     }
     EXPECT_EQ(ReadBytes(folder / "a"), first);
-    EXPECT_EQ(entries(folder.path()), 1u);
+    EXPECT_EQ(Entries(folder.path()), 1u);
 }
 
 TEST(FileIo, HandlesNamesOutsideAsciiAndWithSpaces) {
@@ -70,7 +70,7 @@ TEST(FileIo, FailuresNameThePath) {
         EXPECT_EQ(error.kind(), FileError::Kind::Create);
         EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos);
     }
-    EXPECT_EQ(entries(folder.path()), 0u);
+    EXPECT_EQ(Entries(folder.path()), 0u);
 }
 
 } // namespace

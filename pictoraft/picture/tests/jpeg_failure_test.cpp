@@ -42,12 +42,12 @@ std::vector<std::uint8_t> TwelveBit(std::vector<std::uint8_t> stream) {
     return stream;
 }
 
-std::vector<std::uint8_t> truncated(std::vector<std::uint8_t> stream) {
+std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> stream) {
     stream.resize(stream.size() * 2 / 3);
     return stream;
 }
 
-std::vector<std::uint8_t> text(const std::string& content) {
+std::vector<std::uint8_t> Text(const std::string& content) {
     return {content.begin(), content.end()};
 }
 
@@ -59,12 +59,12 @@ struct BadFile {
 std::vector<BadFile> BadFiles() {
     const auto good = MakeJpegStream(RampBitmap(64, 48));
     return {
-        {"not a JPEG", text("This is plain text, not a picture.\n")},
+        {"not a JPEG", Text("This is plain text, not a picture.\n")},
         {"zero bytes", {}},
         {"only the start marker", {0xFF, 0xD8}},
-        {"truncated", truncated(good)},
+        {"truncated", Truncated(good)},
         {"12-bit", TwelveBit(good)},
-        {"BMP named .jpg", text("BM this is not a JPEG either")},
+        {"BMP named .jpg", Text("BM this is not a JPEG either")},
     };
 }
 

@@ -19,12 +19,12 @@ using test_support::StreamKind;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-bool contains(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
+bool Contains(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
            haystack.end();
 }
 
-Bitmap uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+Bitmap Uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -36,7 +36,7 @@ Bitmap uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8
 }
 
 TEST(JpegCodec, KeepsChannelOrderThroughEncodeAndDecode) {
-    const Bitmap blue = uniform(16, 16, 255, 0, 0);
+    const Bitmap blue = Uniform(16, 16, 255, 0, 0);
     const Bitmap decoded = DecodeJpeg(EncodeJpeg(blue, false));
     ASSERT_EQ(decoded.format(), PixelFormat::Bgr24);
     EXPECT_LE(MaxChannelDifference(decoded, blue), 3);
@@ -102,15 +102,15 @@ TEST(JpegPicture, ReencodingDropsMetadataAndKeepsTheProgressiveFlag) {
     for (const auto kind : {StreamKind::Baseline, StreamKind::Progressive}) {
         const auto source = MakeJpegStream(RampBitmap(30, 20), kind, "secret comment",
                                            {'E', 'x', 'i', 'f', 0, 0, 7});
-        ASSERT_TRUE(contains(source, "secret comment"));
+        ASSERT_TRUE(Contains(source, "secret comment"));
         auto picture = JpegPicture::FromBytes(source);
         Bitmap bitmap;
         picture.CopyToBitmap(bitmap);
         picture.GivePixels(bitmap);
         const auto written = picture.EncodedBytes();
-        EXPECT_FALSE(contains(written, "secret comment"));
-        EXPECT_FALSE(contains(written, "Exif"));
-        EXPECT_TRUE(contains(written, "JFIF"));
+        EXPECT_FALSE(Contains(written, "secret comment"));
+        EXPECT_FALSE(Contains(written, "Exif"));
+        EXPECT_TRUE(Contains(written, "JFIF"));
         EXPECT_EQ(ReadJpegHeader(written).progressive, kind == StreamKind::Progressive);
     }
 }

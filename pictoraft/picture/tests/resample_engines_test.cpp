@@ -11,7 +11,7 @@ namespace {
 
 using pictoraft::test_support::RandomPicture;
 
-Bitmap resampled(Engine engine, const Bitmap& source, int width, int height, int filter) {
+Bitmap Resampled(Engine engine, const Bitmap& source, int width, int height, int filter) {
     Bitmap input = source;
     Bitmap destination(width, height);
     ResampleWithEngine(engine, input, destination, filter);
@@ -37,9 +37,9 @@ TEST(ResampleEngines, AllEnginesGiveTheReferenceBytes) {
         if (height == 1 && sourceHeight > 1) height = 2;
         const Bitmap source = RandomPicture(sourceWidth, sourceHeight, random);
         for (int filter = filterBox; filter < resampleFilterCount; ++filter) {
-            const Bitmap reference = resampled(Engine::scalar, source, width, height, filter);
+            const Bitmap reference = Resampled(Engine::scalar, source, width, height, filter);
             for (Engine engine : engines)
-                ASSERT_EQ(resampled(engine, source, width, height, filter), reference)
+                ASSERT_EQ(Resampled(engine, source, width, height, filter), reference)
                     << EngineName(engine) << " " << resampleFilters[filter].name << " "
                     << sourceWidth << "x" << sourceHeight << " -> " << width << "x" << height;
         }
@@ -55,9 +55,9 @@ TEST(ResampleEngines, LargerReductionsAndEnlargements) {
     for (const auto& size : sizes)
         for (int filter = filterBox; filter < resampleFilterCount; ++filter) {
             const Bitmap reference =
-                resampled(Engine::scalar, source, size.width, size.height, filter);
+                Resampled(Engine::scalar, source, size.width, size.height, filter);
             for (Engine engine : AvailableEngines())
-                ASSERT_EQ(resampled(engine, source, size.width, size.height, filter), reference)
+                ASSERT_EQ(Resampled(engine, source, size.width, size.height, filter), reference)
                     << EngineName(engine) << " " << resampleFilters[filter].name << " -> "
                     << size.width << "x" << size.height;
         }

@@ -11,7 +11,7 @@
 namespace pictoraft {
 namespace {
 
-std::uint64_t digest(const Bitmap& bitmap) {
+std::uint64_t Digest(const Bitmap& bitmap) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         hash = (hash ^ bitmap.data()[i]) * 1099511628211ull;
@@ -19,7 +19,7 @@ std::uint64_t digest(const Bitmap& bitmap) {
 }
 
 // Raw generator output only: distributions differ between standard libraries.
-Bitmap noise(int width, int height) {
+Bitmap Noise(int width, int height) {
     std::mt19937 random(20240601);
     Bitmap bitmap(width, height);
     for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
@@ -45,10 +45,10 @@ TEST(ResampleGolden, SameBytesOnEveryBuild) {
     };
     for (const auto& c : cases)
         for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
-            Bitmap source = noise(53, 41);
+            Bitmap source = Noise(53, 41);
             Bitmap destination(c.width, c.height);
             ResampleBitmap(source, destination, filter);
-            EXPECT_EQ(digest(destination), c.digests[filter])
+            EXPECT_EQ(Digest(destination), c.digests[filter])
                 << resampleFilters[filter].name << " -> " << c.width << "x" << c.height;
         }
 }

@@ -16,7 +16,7 @@ using test_support::TempFolder;
 using test_support::WriteBytes;
 
 // A bitmap whose pixel (x, y) is (n, n, n) with n = y * width + x + 1.
-Bitmap numbered(int width, int height) {
+Bitmap Numbered(int width, int height) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -34,7 +34,7 @@ std::vector<int> RowValues(const Bitmap& bitmap, int y) {
 
 TEST(Rotate, QuarterTurnMappings) {
     // Source 4 x 2:  1 2 3 4 / 5 6 7 8
-    Bitmap right = numbered(4, 2);
+    Bitmap right = Numbered(4, 2);
     RotateBitmapRight(right);
     ASSERT_EQ(right.width(), 2);
     ASSERT_EQ(right.height(), 4);
@@ -42,7 +42,7 @@ TEST(Rotate, QuarterTurnMappings) {
     for (int y = 0; y < 4; ++y)
         EXPECT_EQ(RowValues(right, y), expectedRight[y]);
 
-    Bitmap left = numbered(4, 2);
+    Bitmap left = Numbered(4, 2);
     RotateBitmapLeft(left);
     const std::vector<std::vector<int>> expectedLeft{{4, 8}, {3, 7}, {2, 6}, {1, 5}};
     for (int y = 0; y < 4; ++y)

@@ -10,7 +10,7 @@ namespace pictoraft {
 namespace {
 
 // A 3x3 picture: every channel of the centre is `centre`, of the ring `ring`.
-Bitmap cross(std::uint8_t centre, std::uint8_t ring) {
+Bitmap Cross(std::uint8_t centre, std::uint8_t ring) {
     Bitmap bitmap(3, 3);
     for (std::size_t i = 0; i < bitmap.ByteSize(); ++i)
         bitmap.data()[i] = ring;
@@ -29,12 +29,12 @@ TEST(SharpenBitmap, CentreValuesAtStrengthTwo) {
         {101, 100, 102},
     };
     for (const auto& c : cases) {
-        Bitmap bitmap = cross(c.centre, c.ring);
+        Bitmap bitmap = Cross(c.centre, c.ring);
         SharpenBitmap(bitmap, 2.0f);
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_EQ(bitmap.row(1)[3 + channel], c.expected)
                 << int(c.centre) << "/" << int(c.ring);
-        Bitmap ring = cross(c.ring, c.ring);
+        Bitmap ring = Cross(c.ring, c.ring);
         ring.row(1)[3] = ring.row(1)[4] = ring.row(1)[5] = c.expected;
         EXPECT_EQ(bitmap, ring) << "only the centre changes";
     }

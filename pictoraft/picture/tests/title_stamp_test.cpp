@@ -28,7 +28,7 @@ TitleFont WhiteFont() {
     return font;
 }
 
-Bitmap filled(int width, int height, PixelFormat format, std::uint8_t value) {
+Bitmap Filled(int width, int height, PixelFormat format, std::uint8_t value) {
     Bitmap bitmap(width, height, format);
     std::fill(bitmap.data(), bitmap.data() + bitmap.ByteSize(), value);
     return bitmap;
@@ -61,7 +61,7 @@ TEST(DrawTitle, GlyphsLieInTheCellAboveTheBottomMarginAndNowhereElse) {
     ASSERT_GT(cell.width, 0);
     ASSERT_GT(cell.height, 0);
 
-    const Bitmap before = filled(200, 60, PixelFormat::Bgr24, 0);
+    const Bitmap before = Filled(200, 60, PixelFormat::Bgr24, 0);
     Bitmap after = before;
     DrawTitle(after, title, font);
     ASSERT_EQ(after.format(), PixelFormat::Bgr24);
@@ -77,7 +77,7 @@ TEST(DrawTitle, GlyphsLieInTheCellAboveTheBottomMarginAndNowhereElse) {
 TEST(DrawTitle, GrayPicturesStayGrayAndGetTheNearestGray) {
     TitleFont font = WhiteFont();
     font.color = 0x0000FF; // pure red
-    const Bitmap before = filled(120, 40, PixelFormat::Gray8, 255);
+    const Bitmap before = Filled(120, 40, PixelFormat::Gray8, 255);
     Bitmap after = before;
     DrawTitle(after, L"Gray", font);
     ASSERT_EQ(after.format(), PixelFormat::Gray8);
@@ -89,7 +89,7 @@ TEST(DrawTitle, GrayPicturesStayGrayAndGetTheNearestGray) {
 }
 
 TEST(DrawTitle, TitlesTallerThanThePictureAreCutOff) {
-    const Bitmap before = filled(100, 6, PixelFormat::Bgr24, 0);
+    const Bitmap before = Filled(100, 6, PixelFormat::Bgr24, 0);
     Bitmap after = before;
     DrawTitle(after, L"Tall", WhiteFont());
     EXPECT_EQ(after.height(), 6);
@@ -101,13 +101,13 @@ TEST(StampTitle, DrawsTheFileNameAndKeepsTheFileProgressive) {
     TempFolder folder;
     const auto path = folder / "my photo.v2.jpg";
     WriteBytes(path,
-               MakeJpegStream(filled(160, 80, PixelFormat::Bgr24, 0), StreamKind::Progressive));
+               MakeJpegStream(Filled(160, 80, PixelFormat::Bgr24, 0), StreamKind::Progressive));
     StampTitle(path, WhiteFont());
 
     const auto written = ReadBytes(path);
     EXPECT_TRUE(ReadJpegHeader(written).progressive);
     const Bitmap stamped = DecodeJpeg(written);
-    Bitmap expected = filled(160, 80, PixelFormat::Bgr24, 0);
+    Bitmap expected = Filled(160, 80, PixelFormat::Bgr24, 0);
     DrawTitle(expected, DefaultTitle(path), WhiteFont());
     // JPEG blurs the glyphs a little; compare brightness where the title was drawn.
     long drawn = 0, found = 0;

@@ -31,9 +31,9 @@ using pictoraft::test_support::StreamKind;
 using pictoraft::test_support::TempFolder;
 using pictoraft::test_support::WithIccProfile;
 using pictoraft::test_support::WriteBytes;
-using test_run::has;
-using test_run::run;
-using test_run::text;
+using test_run::FileText;
+using test_run::Has;
+using test_run::RunCapturing;
 
 JpegHeader HeaderOf(const fs::path& path) {
     return ReadJpegHeader(ReadBytes(path));
@@ -51,8 +51,9 @@ TEST(CliOrientation, EveryOrientationComesOutUprightOnEveryPath) {
             SCOPED_TRACE(std::string(filter) + " " + std::to_string(orientation));
             const Bytes photo = PhonePhoto(orientation);
             WriteBytes(folder / "phone.jpg", photo);
-            const auto result = run({"resize", "--size", "60", "--filter", filter, "--overwrite",
-                                     "--out", text(folder / "out"), text(folder / "phone.jpg")});
+            const auto result =
+                RunCapturing({"resize", "--size", "60", "--filter", filter, "--overwrite", "--out",
+                              FileText(folder / "out"), FileText(folder / "phone.jpg")});
             ASSERT_EQ(result.status, 0) << result.err;
             const Bytes made = ReadBytes(folder / "out" / "phone.jpg");
             const bool swaps = orientation >= 5;
@@ -78,29 +79,30 @@ TEST(CliOrientation, EveryOrientationComesOutUprightOnEveryPath) {
 TEST(CliOrientation, ExactSizesMeanUprightSidesAndKeepOrientationGivesTheOldPixels) {
     TempFolder folder;
     WriteBytes(folder / "phone.jpg", PhonePhoto(6, StreamKind::Progressive));
-    ASSERT_EQ(
-        run({"resize", "--to", "30x50", "--out", text(folder / "a"), text(folder / "phone.jpg")})
-            .status,
-        0);
+    ASSERT_EQ(RunCapturing({"resize", "--to", "30x50", "--out", FileText(folder / "a"),
+                            FileText(folder / "phone.jpg")})
+                  .status,
+              0);
     EXPECT_EQ(HeaderOf(folder / "a" / "phone.jpg").width, 30);
     EXPECT_EQ(HeaderOf(folder / "a" / "phone.jpg").height, 50);
 
-    ASSERT_EQ(run({"resize", "--size", "60", "--keep-orientation", "--out", text(folder / "b"),
-                   text(folder / "phone.jpg")})
+    ASSERT_EQ(RunCapturing({"resize", "--size", "60", "--keep-orientation", "--out",
+                            FileText(folder / "b"), FileText(folder / "phone.jpg")})
                   .status,
               0);
     EXPECT_EQ(HeaderOf(folder / "b" / "phone.jpg").width, 60);
 
-    ASSERT_EQ(
-        run({"rotate", "--right", "--out", text(folder / "c"), text(folder / "phone.jpg")}).status,
-        0);
+    ASSERT_EQ(RunCapturing({"rotate", "--right", "--out", FileText(folder / "c"),
+                            FileText(folder / "phone.jpg")})
+                  .status,
+              0);
     EXPECT_EQ(HeaderOf(folder / "c" / "phone.jpg").width, 120) << "upright, then turned";
 
     // A picture that fits stays a byte copy, tag and all.
-    ASSERT_EQ(
-        run({"resize", "--size", "500", "--out", text(folder / "d"), text(folder / "phone.jpg")})
-            .status,
-        0);
+    ASSERT_EQ(RunCapturing({"resize", "--size", "500", "--out", FileText(folder / "d"),
+                            FileText(folder / "phone.jpg")})
+                  .status,
+              0);
     EXPECT_EQ(ReadBytes(folder / "d" / "phone.jpg"), ReadBytes(folder / "phone.jpg"));
 }
 
@@ -108,10 +110,10 @@ TEST(CliProfile, ResultsCarryTheSourcesColourProfile) {
     TempFolder folder;
     const Bytes profile = FakeIccProfile("RGB ", 3000);
     WriteBytes(folder / "wide.jpg", WithIccProfile(PhonePhoto(1), profile, 1000));
-    ASSERT_EQ(
-        run({"resize", "--size", "50", "--out", text(folder / "out"), text(folder / "wide.jpg")})
-            .status,
-        0);
+    ASSERT_EQ(RunCapturing({"resize", "--size", "50", "--out", FileText(folder / "out"),
+                            FileText(folder / "wide.jpg")})
+                  .status,
+              0);
     const fs::path result = folder / "out" / "wide.jpg";
     EXPECT_EQ(IccProfileOf(ReadBytes(result)), profile);
 
@@ -123,11 +125,11 @@ TEST(CliProfile, ResultsCarryTheSourcesColourProfile) {
     if (!fs::exists("/usr/bin/identify")) GTEST_SKIP() << "ImageMagick's identify is missing";
     const fs::path listing = folder / "identify.txt";
     const std::string command =
-        "/usr/bin/identify -verbose '" + text(result) + "' > '" + text(listing) + "' 2>&1";
+        "/usr/bin/identify -verbose '" + FileText(result) + "' > '" + FileText(listing) + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(listing);
     const std::string report((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_TRUE(has(report, "Profile-icc: 3000 bytes") || has(report, "icc: 3000 bytes")) << report;
+    EXPECT_TRUE(Has(report, "Profile-icc: 3000 bytes") || Has(report, "icc: 3000 bytes")) << report;
 }
 
 // Noise: every quality step and every pixel costs bytes.
@@ -144,8 +146,8 @@ TEST(CliByteBudget, EachResultFitsOrFailsClearly) {
     WriteBytes(folder / "a.jpg", NoisyPhoto(400, 300, 1));
     WriteBytes(folder / "b.jpg", NoisyPhoto(300, 400, 2));
     WriteBytes(folder / "small.jpg", MakeJpegStream(RampBitmap(40, 30)));
-    const auto probe =
-        run({"resize", "--size", "200", "--out", text(folder / "q90"), text(folder / "a.jpg")});
+    const auto probe = RunCapturing(
+        {"resize", "--size", "200", "--out", FileText(folder / "q90"), FileText(folder / "a.jpg")});
     ASSERT_EQ(probe.status, 0);
     const auto full = fs::file_size(folder / "q90" / "a.jpg");
 
@@ -155,43 +157,45 @@ TEST(CliByteBudget, EachResultFitsOrFailsClearly) {
     } cases[] = {{full, "quality 90"}, {full * 2 / 3, "quality "}, {full / 5, "reduced to "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
-        const auto result =
-            run({"resize", "--size", "200", "--max-bytes", std::to_string(c.budget), "--overwrite",
-                 "--out", text(folder / "fit"), text(folder / "a.jpg"), text(folder / "b.jpg"),
-                 text(folder / "small.jpg")});
+        const auto result = RunCapturing(
+            {"resize", "--size", "200", "--max-bytes", std::to_string(c.budget), "--overwrite",
+             "--out", FileText(folder / "fit"), FileText(folder / "a.jpg"),
+             FileText(folder / "b.jpg"), FileText(folder / "small.jpg")});
         ASSERT_EQ(result.status, 0) << result.err;
         for (const char* name : {"a.jpg", "b.jpg", "small.jpg"})
             EXPECT_LE(fs::file_size(folder / "fit" / name), c.budget) << name;
-        EXPECT_TRUE(has(result.out, text(folder / "a.jpg") + ": ") && has(result.out, c.reported))
+        EXPECT_TRUE(Has(result.out, FileText(folder / "a.jpg") + ": ") &&
+                    Has(result.out, c.reported))
             << result.out;
-        EXPECT_TRUE(has(result.out, "2 done, 1 copied unchanged, 0 failed")) << result.out;
+        EXPECT_TRUE(Has(result.out, "2 done, 1 copied unchanged, 0 failed")) << result.out;
     }
     EXPECT_LT(HeaderOf(folder / "fit" / "a.jpg").width, 200)
         << "the last budget needs fewer pixels";
 
-    const auto impossible = run({"resize", "--max-bytes", "400", "--overwrite", "--out",
-                                 text(folder / "fit"), text(folder / "a.jpg")});
+    const auto impossible = RunCapturing({"resize", "--max-bytes", "400", "--overwrite", "--out",
+                                          FileText(folder / "fit"), FileText(folder / "a.jpg")});
     EXPECT_EQ(impossible.status, 1);
-    EXPECT_TRUE(has(impossible.err, "Does not fit in 400 bytes")) << impossible.err;
-    EXPECT_TRUE(has(impossible.out, "0 done, 0 copied unchanged, 1 failed")) << impossible.out;
+    EXPECT_TRUE(Has(impossible.err, "Does not fit in 400 bytes")) << impossible.err;
+    EXPECT_TRUE(Has(impossible.out, "0 done, 0 copied unchanged, 1 failed")) << impossible.out;
 }
 
 TEST(CliByteBudget, TotalBudgetIsSharedOverAllFiles) {
     TempFolder folder;
-    std::vector<std::string> arguments{"resize", "--size", "150",   "--max-total-bytes", "24000",
-                                       "--jobs", "3",      "--out", text(folder / "out")};
+    std::vector<std::string> arguments{
+        "resize", "--size", "150",   "--max-total-bytes",     "24000",
+        "--jobs", "3",      "--out", FileText(folder / "out")};
     for (const char* name : {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}) {
         WriteBytes(folder / name, NoisyPhoto(300, 200, static_cast<unsigned>(name[1])));
-        arguments.push_back(text(folder / name));
+        arguments.push_back(FileText(folder / name));
     }
-    const auto result = run(arguments);
+    const auto result = RunCapturing(arguments);
     ASSERT_EQ(result.status, 0) << result.err;
     std::uintmax_t total = 0;
     for (const auto& entry : fs::directory_iterator(folder / "out"))
         total += entry.file_size();
     EXPECT_LE(total, 24000u);
     EXPECT_GT(total, 12000u) << "the budget was used, not wasted";
-    EXPECT_TRUE(has(result.out, "Total: " + std::to_string(total) + " bytes of the 24000 allowed"))
+    EXPECT_TRUE(Has(result.out, "Total: " + std::to_string(total) + " bytes of the 24000 allowed"))
         << result.out;
 }
 
@@ -201,36 +205,36 @@ TEST(CliNames, SuffixWritesBesideAndNothingIsReplacedWithoutOverwrite) {
     WriteBytes(folder / "photo.jpg", photo);
     WriteBytes(folder / "other.JPEG", MakeJpegStream(RampBitmap(60, 90)));
 
-    auto result = run({"resize", "--size", "60", "--suffix", "-small", text(folder / "photo.jpg"),
-                       text(folder / "other.JPEG")});
+    auto result = RunCapturing({"resize", "--size", "60", "--suffix", "-small",
+                                FileText(folder / "photo.jpg"), FileText(folder / "other.JPEG")});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadBytes(folder / "photo.jpg"), photo);
     EXPECT_EQ(HeaderOf(folder / "photo-small.jpg").width, 60);
     EXPECT_EQ(HeaderOf(folder / "other-small.JPEG").height, 60);
-    EXPECT_TRUE(has(result.out, "2 done, 0 copied unchanged, 0 failed")) << result.out;
+    EXPECT_TRUE(Has(result.out, "2 done, 0 copied unchanged, 0 failed")) << result.out;
 
     // Run again: the results exist. One of them is replaced by hand to see it survive.
     WriteBytes(folder / "photo-small.jpg", {'m', 'i', 'n', 'e'});
     fs::remove(folder / "other-small.JPEG");
-    result = run({"resize", "--size", "50", "--suffix", "-small", text(folder / "photo.jpg"),
-                  text(folder / "other.JPEG")});
+    result = RunCapturing({"resize", "--size", "50", "--suffix", "-small",
+                           FileText(folder / "photo.jpg"), FileText(folder / "other.JPEG")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(has(result.err, "photo-small.jpg") && has(result.err, "--overwrite")) << result.err;
+    EXPECT_TRUE(Has(result.err, "photo-small.jpg") && Has(result.err, "--overwrite")) << result.err;
     EXPECT_EQ(ReadBytes(folder / "photo-small.jpg"), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(HeaderOf(folder / "other-small.JPEG").height, 50) << "the others go on";
-    EXPECT_TRUE(has(result.out, "1 done, 0 copied unchanged, 1 failed")) << result.out;
+    EXPECT_TRUE(Has(result.out, "1 done, 0 copied unchanged, 1 failed")) << result.out;
 
-    result = run({"resize", "--size", "50", "--suffix", "-small", "--overwrite",
-                  text(folder / "photo.jpg")});
+    result = RunCapturing({"resize", "--size", "50", "--suffix", "-small", "--overwrite",
+                           FileText(folder / "photo.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(HeaderOf(folder / "photo-small.jpg").width, 50);
 
     // --out and -o refuse alike; a copy that fits too.
     WriteBytes(folder / "taken.jpg", {'x'});
-    EXPECT_EQ(
-        run({"resize", "--size", "0", "-o", text(folder / "taken.jpg"), text(folder / "photo.jpg")})
-            .status,
-        1);
+    EXPECT_EQ(RunCapturing({"resize", "--size", "0", "-o", FileText(folder / "taken.jpg"),
+                            FileText(folder / "photo.jpg")})
+                  .status,
+              1);
     EXPECT_EQ(ReadBytes(folder / "taken.jpg"), Bytes{'x'});
 }
 
@@ -239,15 +243,18 @@ TEST(CliNames, KeepDateGivesTheSourcesTime) {
     WriteBytes(folder / "old.jpg", MakeJpegStream(RampBitmap(120, 80)));
     const auto then = fs::last_write_time(folder / "old.jpg") - std::chrono::hours(24 * 400);
     fs::last_write_time(folder / "old.jpg", then);
-    ASSERT_EQ(run({"resize", "--size", "60", "--keep-date", "--out", text(folder / "out"),
-                   text(folder / "old.jpg")})
+    ASSERT_EQ(RunCapturing({"resize", "--size", "60", "--keep-date", "--out",
+                            FileText(folder / "out"), FileText(folder / "old.jpg")})
                   .status,
               0);
     EXPECT_EQ(fs::last_write_time(folder / "out" / "old.jpg"), then);
-    ASSERT_EQ(
-        run({"rotate", "--left", "--keep-date", "--in-place", text(folder / "old.jpg")}).status, 0);
+    ASSERT_EQ(RunCapturing(
+                  {"rotate", "--left", "--keep-date", "--in-place", FileText(folder / "old.jpg")})
+                  .status,
+              0);
     EXPECT_EQ(fs::last_write_time(folder / "old.jpg"), then);
-    ASSERT_EQ(run({"rotate", "--left", "--in-place", text(folder / "old.jpg")}).status, 0);
+    ASSERT_EQ(RunCapturing({"rotate", "--left", "--in-place", FileText(folder / "old.jpg")}).status,
+              0);
     EXPECT_NE(fs::last_write_time(folder / "old.jpg"), then);
 }
 

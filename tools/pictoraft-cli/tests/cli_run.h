@@ -16,18 +16,18 @@ struct Run {
     std::string err;
 };
 
-inline Run run(const std::vector<std::string>& arguments) {
+inline Run RunCapturing(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     const int status = RunCli(arguments, out, err, false);
     return {status, out.str(), err.str()};
 }
 
-inline std::string text(const std::filesystem::path& path) {
+inline std::string FileText(const std::filesystem::path& path) {
     const auto u8 = path.u8string();
     return std::string(u8.begin(), u8.end());
 }
 
-inline bool has(const std::string& haystack, const std::string& needle) {
+inline bool Has(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
 }
 

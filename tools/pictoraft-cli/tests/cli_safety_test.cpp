@@ -17,24 +17,26 @@ using pictoraft::test_support::RampBitmap;
 using pictoraft::test_support::ReadBytes;
 using pictoraft::test_support::TempFolder;
 using pictoraft::test_support::WriteBytes;
-using test_run::has;
-using test_run::run;
-using test_run::text;
+using test_run::FileText;
+using test_run::Has;
+using test_run::RunCapturing;
 
 TEST(CliSafety, WithoutADestinationNothingIsTouched) {
     TempFolder folder;
     const auto photo = MakeJpegStream(RampBitmap(120, 80));
     WriteBytes(folder / "photo.jpg", photo);
-    for (const auto& command : {std::vector<std::string>{"resize", text(folder / "photo.jpg")},
-                                {"rotate", "--left", text(folder / "photo.jpg")},
-                                {"sharpen", text(folder / "photo.jpg")}}) {
-        const auto result = run(command);
+    for (const auto& command : {std::vector<std::string>{"resize", FileText(folder / "photo.jpg")},
+                                {"rotate", "--left", FileText(folder / "photo.jpg")},
+                                {"sharpen", FileText(folder / "photo.jpg")}}) {
+        const auto result = RunCapturing(command);
         EXPECT_EQ(result.status, 2) << command[0];
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        EXPECT_TRUE(has(result.err, "--in-place") && has(result.err, "--out")) << result.err;
+        EXPECT_TRUE(Has(result.err, "--in-place") && Has(result.err, "--out")) << result.err;
     }
     EXPECT_EQ(ReadBytes(folder / "photo.jpg"), photo);
-    EXPECT_EQ(run({"resize", "--size", "60", "--in-place", text(folder / "photo.jpg")}).status, 0);
+    EXPECT_EQ(RunCapturing({"resize", "--size", "60", "--in-place", FileText(folder / "photo.jpg")})
+                  .status,
+              0);
     EXPECT_EQ(ReadJpegHeader(ReadBytes(folder / "photo.jpg")).width, 60);
 }
 
@@ -46,18 +48,19 @@ TEST(CliSafety, TwoInputsForOneResultAreRefusedBeforeAnyWork) {
     WriteBytes(folder / "b" / "p.jpg", MakeJpegStream(RampBitmap(80, 120)));
     WriteBytes(folder / "other.jpg", MakeJpegStream(RampBitmap(90, 90)));
 
-    const auto result = run({"resize", "--size", "40", "--jobs", "2", "--out", text(folder / "out"),
-                             text(folder / "other.jpg"), text(folder / "a" / "p.jpg"),
-                             text(folder / "b" / "p.jpg")});
+    const auto result =
+        RunCapturing({"resize", "--size", "40", "--jobs", "2", "--out", FileText(folder / "out"),
+                      FileText(folder / "other.jpg"), FileText(folder / "a" / "p.jpg"),
+                      FileText(folder / "b" / "p.jpg")});
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(has(result.err, text(folder / "a" / "p.jpg")) &&
-                has(result.err, text(folder / "b" / "p.jpg")))
+    EXPECT_TRUE(Has(result.err, FileText(folder / "a" / "p.jpg")) &&
+                Has(result.err, FileText(folder / "b" / "p.jpg")))
         << result.err;
     EXPECT_FALSE(fs::exists(folder / "out")) << "work started";
 
     // The same file twice in place would be worked on by two threads at once.
-    EXPECT_EQ(run({"rotate", "--left", "--in-place", text(folder / "other.jpg"),
-                   text(folder / "." / "other.jpg")})
+    EXPECT_EQ(RunCapturing({"rotate", "--left", "--in-place", FileText(folder / "other.jpg"),
+                            FileText(folder / "." / "other.jpg")})
                   .status,
               2);
 }
@@ -76,18 +79,18 @@ TEST(CliSafety, PicturesAboveThePixelLimitFailBeforeDecoding) {
     WriteBytes(folder / "bomb.jpg", bomb);
     WriteBytes(folder / "photo.jpg", MakeJpegStream(RampBitmap(120, 80)));
 
-    auto result = run({"resize", "--size", "640", "--out", text(folder / "out"),
-                       text(folder / "bomb.jpg"), text(folder / "photo.jpg")});
+    auto result = RunCapturing({"resize", "--size", "640", "--out", FileText(folder / "out"),
+                                FileText(folder / "bomb.jpg"), FileText(folder / "photo.jpg")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(has(result.err, "bomb.jpg: ") && has(result.err, "--max-pixels")) << result.err;
+    EXPECT_TRUE(Has(result.err, "bomb.jpg: ") && Has(result.err, "--max-pixels")) << result.err;
     EXPECT_FALSE(fs::exists(folder / "out" / "bomb.jpg"));
     EXPECT_TRUE(fs::exists(folder / "out" / "photo.jpg"));
 
-    result = run({"rotate", "--right", "--max-pixels", "9000", "--out", text(folder / "small"),
-                  text(folder / "photo.jpg")});
+    result = RunCapturing({"rotate", "--right", "--max-pixels", "9000", "--out",
+                           FileText(folder / "small"), FileText(folder / "photo.jpg")});
     EXPECT_EQ(result.status, 1) << "9600 pixels";
-    result = run({"rotate", "--right", "--max-pixels", "9600", "--out", text(folder / "small"),
-                  text(folder / "photo.jpg")});
+    result = RunCapturing({"rotate", "--right", "--max-pixels", "9600", "--out",
+                           FileText(folder / "small"), FileText(folder / "photo.jpg")});
     EXPECT_EQ(result.status, 0) << result.err;
 }
 

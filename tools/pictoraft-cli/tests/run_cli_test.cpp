@@ -25,13 +25,13 @@ struct Run {
     std::string err;
 };
 
-Run run(std::vector<std::string> arguments) {
+Run RunCapturing(std::vector<std::string> arguments) {
     std::ostringstream out, err;
     const int status = RunCli(arguments, out, err, false);
     return {status, out.str(), err.str()};
 }
 
-std::string text(const std::filesystem::path& path) {
+std::string FileText(const std::filesystem::path& path) {
     const auto u8 = path.u8string();
     return std::string(u8.begin(), u8.end());
 }
@@ -50,12 +50,12 @@ protected:
         WriteBytes(folder / "tall.bmp", EncodeBmp(RampBitmap(40, 90)));
         WriteBytes(folder / "junk.jpg", {'j', 'u', 'n', 'k'});
     }
-    std::string at(const std::string& name) { return text(folder / name); }
+    std::string at(const std::string& name) { return FileText(folder / name); }
     TempFolder folder;
 };
 
 TEST_F(CliRun, HelpDocumentsEveryCommandAndOption) {
-    const auto help = run({"--help"});
+    const auto help = RunCapturing({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"resize",
                              "rotate",
@@ -84,8 +84,8 @@ TEST_F(CliRun, HelpDocumentsEveryCommandAndOption) {
 
 TEST_F(CliRun, ResizeFollowsTheWorkerRules) {
     const auto small = ReadBytes(folder / "small.jpg");
-    const auto result = run({"resize", "--size", "60", "--out", at("out"), at("wide.jpg"),
-                             at("small.jpg"), at("tall.bmp")});
+    const auto result = RunCapturing({"resize", "--size", "60", "--out", at("out"), at("wide.jpg"),
+                                      at("small.jpg"), at("tall.bmp")});
     EXPECT_EQ(result.status, 0) << result.err;
     const auto wide = JpegHeaderOf(folder / "out" / "wide.jpg");
     EXPECT_EQ(wide.width, 60);
@@ -113,8 +113,8 @@ TEST_F(CliRun, StreamedResizeGivesTheWorkerPipelinesBytes) {
     for (const auto& c : cases) {
         const auto source = MakeJpegStream(RampBitmap(97, 45), c.kind);
         WriteBytes(folder / "in.jpg", source);
-        const auto result = run({"resize", "--size", "40", "--filter", c.filter, "--overwrite",
-                                 "--out", at("out"), at("in.jpg")});
+        const auto result = RunCapturing({"resize", "--size", "40", "--filter", c.filter,
+                                          "--overwrite", "--out", at("out"), at("in.jpg")});
         ASSERT_EQ(result.status, 0) << c.filter << ": " << result.err;
 
         Bitmap decoded = DecodeJpeg(source);
@@ -129,8 +129,8 @@ TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
     for (const char* filter :
          {"none", "box", "triangle", "hermite", "bell", "b-spline", "lanczos3", "mitchell"}) {
         WriteBytes(folder / "in.jpg", MakeJpegStream(RampBitmap(50, 50)));
-        const auto result =
-            run({"resize", "--to", "70x20", "--filter", filter, "--in-place", at("in.jpg")});
+        const auto result = RunCapturing(
+            {"resize", "--to", "70x20", "--filter", filter, "--in-place", at("in.jpg")});
         EXPECT_EQ(result.status, 0) << filter << ": " << result.err;
         const auto header = JpegHeaderOf(folder / "in.jpg");
         EXPECT_EQ(header.width, 70);
@@ -139,15 +139,17 @@ TEST_F(CliRun, ResizeToAnExactSizeInPlaceWithEveryFilter) {
 }
 
 TEST_F(CliRun, OutputFileFormatFollowsItsExtension) {
-    EXPECT_EQ(run({"rotate", "--right", "-o", at("turned.bmp"), at("wide.jpg")}).status, 0);
+    EXPECT_EQ(RunCapturing({"rotate", "--right", "-o", at("turned.bmp"), at("wide.jpg")}).status,
+              0);
     const Bitmap turned = DecodeBmp(ReadBytes(folder / "turned.bmp"));
     EXPECT_EQ(turned.width(), 80);
     EXPECT_EQ(turned.height(), 120);
 
-    EXPECT_EQ(run({"sharpen", "-o", at("sharp.JPG"), at("tall.bmp")}).status, 0);
+    EXPECT_EQ(RunCapturing({"sharpen", "-o", at("sharp.JPG"), at("tall.bmp")}).status, 0);
     EXPECT_EQ(JpegHeaderOf(folder / "sharp.JPG").width, 40);
 
-    EXPECT_EQ(run({"resize", "--size", "0", "-o", at("copy.jpg"), at("tall.bmp")}).status, 0);
+    EXPECT_EQ(RunCapturing({"resize", "--size", "0", "-o", at("copy.jpg"), at("tall.bmp")}).status,
+              0);
     EXPECT_EQ(JpegHeaderOf(folder / "copy.jpg").height, 90);
 }
 
@@ -158,8 +160,9 @@ TEST_F(CliRun, FailuresAreReportedPerFileAndTheOthersGoOn) {
     liar[18] = 0xFF; // width 255 with 4 pixels' data
     WriteBytes(folder / "liar.bmp", liar);
 
-    const auto result = run({"rotate", "--left", "--jobs", "3", "--in-place", at("junk.jpg"),
-                             at("wide.jpg"), at("empty.jpg"), at("missing.jpg"), at("liar.bmp")});
+    const auto result =
+        RunCapturing({"rotate", "--left", "--jobs", "3", "--in-place", at("junk.jpg"),
+                      at("wide.jpg"), at("empty.jpg"), at("missing.jpg"), at("liar.bmp")});
     EXPECT_EQ(result.status, 1);
     for (const char* name : {"junk.jpg", "empty.jpg", "missing.jpg", "liar.bmp"})
         EXPECT_NE(result.err.find(at(name) + ": "), std::string::npos) << name << "\n"
@@ -175,15 +178,16 @@ TEST_F(CliRun, FailuresAreReportedPerFileAndTheOthersGoOn) {
 TEST_F(CliRun, SideOfZeroPixelsAndTinySharpenedResultsFail) {
     WriteBytes(folder / "strip.jpg", MakeJpegStream(RampBitmap(600, 1)));
     const auto strip = ReadBytes(folder / "strip.jpg");
-    EXPECT_EQ(run({"resize", "--size", "100", "--in-place", at("strip.jpg")}).status, 1);
-    EXPECT_EQ(run({"resize", "--to", "2x2", "--in-place", at("strip.jpg")}).status, 1);
+    EXPECT_EQ(RunCapturing({"resize", "--size", "100", "--in-place", at("strip.jpg")}).status, 1);
+    EXPECT_EQ(RunCapturing({"resize", "--to", "2x2", "--in-place", at("strip.jpg")}).status, 1);
     EXPECT_EQ(ReadBytes(folder / "strip.jpg"), strip);
-    EXPECT_EQ(run({"resize", "--to", "2x2", "--no-sharpen", "--in-place", at("strip.jpg")}).status,
+    EXPECT_EQ(RunCapturing({"resize", "--to", "2x2", "--no-sharpen", "--in-place", at("strip.jpg")})
+                  .status,
               0);
 }
 
 TEST_F(CliRun, BadCommandLineIsStatusTwo) {
-    const auto result = run({"resize", "--size", "big", "--in-place", at("wide.jpg")});
+    const auto result = RunCapturing({"resize", "--size", "big", "--in-place", at("wide.jpg")});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("--size"), std::string::npos);
 }
