@@ -23,7 +23,8 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION;
 
 const std::array<win32::ControlSpec, 5> kControls{{
     {ControlKind::Picture, kLanguagePicture, 10, 7, 32, 32},
-    {ControlKind::Label, kLanguagePrompt, 50, 9, 274, 38,
+    // 4 pixels taller than the design: its third line is otherwise cut in the GUI font.
+    {ControlKind::Label, kLanguagePrompt, 50, 9, 274, 42,
      L"Please choose your language from the list below. The installation will continue with "
      L"the selected language."},
     // A drop-down list's height includes its open list.

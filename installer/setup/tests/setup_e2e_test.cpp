@@ -91,7 +91,7 @@ TEST(SetupLanguageDialog, GeometryPreselectionAndCancelQuestion) {
     EXPECT_FALSE(style & WS_SYSMENU);
 
     ExpectRect(FindControl(dialog, kLanguagePicture), dialog, {10, 7, 32, 32}, "picture");
-    ExpectRect(FindControl(dialog, kLanguagePrompt), dialog, {50, 9, 274, 38}, "prompt");
+    ExpectRect(FindControl(dialog, kLanguagePrompt), dialog, {50, 9, 274, 42}, "prompt");
     ExpectRect(FindControl(dialog, kLanguageCancel), dialog, {74, 86, 89, 22}, "Cancel");
     ExpectRect(FindControl(dialog, kLanguageOk), dialog, {163, 86, 89, 22}, "OK");
     const RECT list = RectIn(FindControl(dialog, kLanguageList), dialog);
