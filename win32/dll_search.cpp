@@ -16,13 +16,19 @@ template <typename Function> Function KernelFunction(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(kernel, name)));
 }
 
+// Set once the system searches its own folder only, for every load and every
+// dependency of a loaded library.
+bool searchRestricted = false;
+
 } // namespace
 
 void RestrictDllSearch() {
     if (auto setDefault =
             KernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
-        setDefault && setDefault(kSearchSystem32))
+        setDefault && setDefault(kSearchSystem32)) {
+        searchRestricted = true;
         return;
+    }
     if (auto setDirectory = KernelFunction<SetDllDirectoryFunction>("SetDllDirectoryW"))
         setDirectory(L"");
 }
@@ -34,7 +40,10 @@ Module LoadSystemLibrary(const wchar_t* fileName) {
     std::wstring path(folder, length);
     path += L'\\';
     path += fileName;
-    return Module(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    // With the restricted search the library's own imports come from the system folder
+    // too; without it, the altered search order looks in the library's folder first.
+    return Module(::LoadLibraryExW(path.c_str(), nullptr,
+                                   searchRestricted ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 } // namespace win32
