@@ -24,11 +24,15 @@ using namespace testing_ui;
 
 // Libraries the programs use or the system may pull in on their behalf that Windows
 // does not protect by name (they are not "known DLLs").
+//
+// Not uxtheme.dll nor msimg32.dll: Wine's own common controls load them on first use by
+// a mechanism outside the import tables that searches the program's folder whatever
+// the program asked for (Windows takes them from its own folder).
 constexpr std::array kPlantedNames{
-    L"comctl32.dll", L"version.dll",  L"crypt32.dll",  L"uxtheme.dll", L"riched20.dll",
-    L"riched32.dll", L"msftedit.dll", L"mapi32.dll",   L"dwmapi.dll",  L"winmm.dll",
-    L"msimg32.dll",  L"userenv.dll",  L"secur32.dll",  L"wsock32.dll", L"iphlpapi.dll",
-    L"dnsapi.dll",   L"mswsock.dll",  L"netapi32.dll", L"propsys.dll", L"cryptbase.dll"};
+    L"comctl32.dll", L"version.dll", L"crypt32.dll",  L"riched20.dll", L"riched32.dll",
+    L"msftedit.dll", L"mapi32.dll",  L"dwmapi.dll",   L"winmm.dll",    L"userenv.dll",
+    L"secur32.dll",  L"wsock32.dll", L"iphlpapi.dll", L"dnsapi.dll",   L"mswsock.dll",
+    L"netapi32.dll", L"propsys.dll", L"cryptbase.dll"};
 
 // What a static import may name: libraries that every supported Windows loads from its
 // own folder whatever lies beside the program.
@@ -44,7 +48,7 @@ std::string Lower(std::string text) {
 }
 
 // The DLL names of a PE file's import table, read from the file itself.
-std::vector<std::string> ImportedLibraries(const fs::path& exe) {
+std::vector<std::string> ImportedLibraries(const fs::path& exe, bool withDelayed = false) {
     std::ifstream in(exe, std::ios::binary);
     std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto at = [&](std::size_t offset, std::size_t size) {
@@ -69,13 +73,27 @@ std::vector<std::string> ImportedLibraries(const fs::path& exe) {
         throw std::runtime_error("import outside every section");
     };
     std::vector<std::string> names;
-    if (imports.VirtualAddress == 0) return names;
-    for (std::size_t offset = fileOffset(imports.VirtualAddress);;
-         offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto descriptor = *reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
-            at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
-        if (descriptor.Name == 0) break;
-        names.push_back(Lower(at(fileOffset(descriptor.Name), 1)));
+    if (imports.VirtualAddress != 0) {
+        for (std::size_t offset = fileOffset(imports.VirtualAddress);;
+             offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+            const auto descriptor = *reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
+                at(offset, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+            if (descriptor.Name == 0) break;
+            names.push_back(Lower(at(fileOffset(descriptor.Name), 1)));
+        }
+    }
+    if (withDelayed) {
+        const IMAGE_DATA_DIRECTORY delayed =
+            nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT];
+        if (delayed.VirtualAddress != 0) {
+            for (std::size_t offset = fileOffset(delayed.VirtualAddress);;
+                 offset += sizeof(IMAGE_DELAYLOAD_DESCRIPTOR)) {
+                const auto descriptor = *reinterpret_cast<const IMAGE_DELAYLOAD_DESCRIPTOR*>(
+                    at(offset, sizeof(IMAGE_DELAYLOAD_DESCRIPTOR)));
+                if (descriptor.DllNameRVA == 0) break;
+                names.push_back(Lower(at(fileOffset(descriptor.DllNameRVA), 1)));
+            }
+        }
     }
     return names;
 }
@@ -94,7 +112,7 @@ std::vector<std::string> SystemDependencies(const std::vector<std::string>& impo
         found.push_back(name);
         const fs::path library = fs::path(folder) / name;
         if (!fs::exists(library)) continue;
-        for (const std::string& dependency : ImportedLibraries(library))
+        for (const std::string& dependency : ImportedLibraries(library, true))
             pending.push_back(dependency);
     }
     return found;
@@ -146,7 +164,12 @@ protected:
 
     // Runs a copy of the program from the planted folder for a few seconds.
     void RunFromPlantedFolder(const fs::path& exe, const std::wstring& arguments = L"") {
-        PreferLibrariesOnDisk(exe.filename().wstring(), SystemDependencies(ImportedLibraries(exe)));
+        // The programs load these by full path; what they need in turn is the system's.
+        std::vector<std::string> roots = ImportedLibraries(exe);
+        std::vector<std::string> exempt = SystemDependencies(roots);
+        for (const std::string& loaded : SystemDependencies({"comctl32.dll", "riched20.dll"}))
+            if (loaded != "comctl32.dll" && loaded != "riched20.dll") exempt.push_back(loaded);
+        PreferLibrariesOnDisk(exe.filename().wstring(), exempt);
         const fs::path copy = folder_ / exe.filename();
         fs::copy_file(exe, copy, fs::copy_options::overwrite_existing);
         Program program = Program::Start(copy.wstring(), arguments);
@@ -159,11 +182,11 @@ protected:
 };
 
 TEST_F(DllPlanting, ACarelessLoadWouldPickThePlantedLibrary) {
-    RunFromPlantedFolder(PLANTING_PROBE, L"version.dll");
+    RunFromPlantedFolder(PLANTING_PROBE, L"mapi32.dll");
     EXPECT_TRUE(fs::exists(marker_))
         << "the planted library was not found: the test proves nothing";
     fs::remove(marker_);
-    RunFromPlantedFolder(PLANTING_PROBE, L"version.dll restricted");
+    RunFromPlantedFolder(PLANTING_PROBE, L"mapi32.dll restricted");
     EXPECT_FALSE(fs::exists(marker_));
 }
 

@@ -101,7 +101,7 @@ TEST_F(Language, ProgramValuesReplaceThePlaceholders) {
     script.programWebsite = "http://x";
     script.supportEmail = "a@b";
     script.companyName = "Acme";
-    ApplyProgramValues();
+    ASSERT_EQ(ApplyProgramValues(), 1);
     // The version placeholder is replaced after the name, so a name holding it shows
     // the version; a version holding the name placeholder keeps it.
     EXPECT_EQ(InstallerText(1), "Demo 2.0 $APPNAME$ Setup");
