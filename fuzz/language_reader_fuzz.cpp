@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (installer::LoadLanguage(language) == 1) {
-        installer::ApplyProgramValues();
+        (void)installer::ApplyProgramValues(); // a refusal leaves the texts as they were
         for (int n = 0; n <= installer::InstallerTextCount() + 1; ++n)
             (void)installer::InstallerText(n);
     }
