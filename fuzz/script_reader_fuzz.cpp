@@ -9,8 +9,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static installer::testing::FakePathSystem system =
-        installer::testing::FakePathSystem::WindowsXP();
+    static installer::test_support::FakePathSystem system =
+        installer::test_support::FakePathSystem::WindowsXP();
     installer::UsePathSystem(&system);
     system.createdFolders.clear();
     installer::PathProgramValues() = {};

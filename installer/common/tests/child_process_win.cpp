@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace installer::testing {
+namespace installer::test_support {
 
 std::string TestProgramFolder() {
     char path[MAX_PATH] = {};
@@ -39,4 +39,4 @@ std::string ReadWholeFile(const std::string& path) {
     return text.str();
 }
 
-} // namespace installer::testing
+} // namespace installer::test_support

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace installer::testing {
+namespace installer::test_support {
 
 // Folder of the running test program, with a trailing "\".
 std::string TestProgramFolder();
@@ -13,4 +13,4 @@ int RunAndWait(const std::string& commandLine);
 
 std::string ReadWholeFile(const std::string& path);
 
-} // namespace installer::testing
+} // namespace installer::test_support

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace installer::testing {
+namespace installer::test_support {
 
 class FakePathSystem final : public PathSystem {
 public:
@@ -82,4 +82,4 @@ public:
     }
 };
 
-} // namespace installer::testing
+} // namespace installer::test_support

@@ -16,9 +16,9 @@
 namespace installer {
 namespace {
 
-using testing::ReadWholeFile;
-using testing::RunAndWait;
-using testing::TestProgramFolder;
+using test_support::ReadWholeFile;
+using test_support::RunAndWait;
+using test_support::TestProgramFolder;
 
 constexpr const char* kReleaseKey = "Software\\Wine\\AppDefaults\\path_variables_child.exe";
 // Wine's classes root shows the machine's classes only, so the XP-era key goes there.

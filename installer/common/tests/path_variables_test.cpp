@@ -8,8 +8,8 @@
 namespace installer {
 namespace {
 
+using test_support::FakePathSystem;
 using ::testing::ElementsAre;
-using testing::FakePathSystem;
 using ::testing::IsEmpty;
 
 ProgramValues Demo() {

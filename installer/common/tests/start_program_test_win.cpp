@@ -9,8 +9,8 @@
 namespace installer {
 namespace {
 
-using testing::ReadWholeFile;
-using testing::TestProgramFolder;
+using test_support::ReadWholeFile;
+using test_support::TestProgramFolder;
 
 class StartProgramTest : public ::testing::Test {
 protected:

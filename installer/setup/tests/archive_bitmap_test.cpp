@@ -6,7 +6,7 @@
 namespace installer {
 namespace {
 
-using testing::MakeBitmapFile;
+using test_support::MakeBitmapFile;
 
 TEST(DecodeBitmapFileTest, AcceptsWholeBitmapsAndRefusesBrokenOnes) {
     const std::string good = MakeBitmapFile(155, 310);

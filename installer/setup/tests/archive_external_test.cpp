@@ -13,9 +13,9 @@ namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFileBytes;
-using testing::ScratchFolder;
-using testing::WriteFileBytes;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WriteFileBytes;
 
 const std::string Folder = "_$_INSTALLER_Data_0000001_$_";
 const std::string Script = "[GeneralInformation]\r\nProgramName=Demo\r\n";
@@ -41,7 +41,7 @@ void ExpectLoadsAndExtracts(const fs::path& exe, const fs::path& destination, in
         ArchiveMemberInformation info;
         ASSERT_EQ(ArchiveMemberInfo(info), 1);
         if (info.name.find(LoadedInstallerData().dataFolderName) != std::string::npos) continue;
-        EXPECT_EQ(ArchiveExtractMember(testing::InstallerPath(destination), 1), ArchiveOk)
+        EXPECT_EQ(ArchiveExtractMember(test_support::InstallerPath(destination), 1), ArchiveOk)
             << info.name;
         ++extracted;
     } while (ArchiveNext() == 0);

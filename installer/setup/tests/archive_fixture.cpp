@@ -10,7 +10,7 @@
 #include <fstream>
 #include <random>
 
-namespace installer::testing {
+namespace installer::test_support {
 
 void WriteInstallerFixture(const std::filesystem::path& path, const std::string& stubBytes,
                            const std::vector<FixtureMember>& members) {
@@ -112,4 +112,4 @@ std::string MakeBitmapFile(int width, int height, int bitsPerPixel) {
     return file;
 }
 
-} // namespace installer::testing
+} // namespace installer::test_support

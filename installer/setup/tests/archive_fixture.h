@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace installer::testing {
+namespace installer::test_support {
 
 struct FixtureMember {
     FixtureMember(std::string memberName, std::string memberData, bool deflated = true)
@@ -63,4 +63,4 @@ private:
 // with one byte value.
 std::string MakeBitmapFile(int width, int height, int bitsPerPixel = 24);
 
-} // namespace installer::testing
+} // namespace installer::test_support

@@ -12,11 +12,11 @@ namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FixtureMember;
-using testing::InstallerPath;
-using testing::ReadFileBytes;
-using testing::ScratchFolder;
-using testing::WriteInstallerFixture;
+using test_support::FixtureMember;
+using test_support::InstallerPath;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WriteInstallerFixture;
 
 const std::string Stub = std::string("MZ stub program ") + std::string(3000, 'x');
 
@@ -76,7 +76,7 @@ TEST_F(ArchiveTest, WalksMembersWithBackslashNamesAndTheirInformation) {
 }
 
 TEST_F(ArchiveTest, PathOperationsReportMinusOneWithoutAnArchive) {
-    testing::WriteFileBytes(exe(), Stub);
+    test_support::WriteFileBytes(exe(), Stub);
     EXPECT_EQ(ArchiveOpen(exe().string()), 0);
     EXPECT_EQ(ArchiveCountMembers(exe().string()), -1);
     EXPECT_EQ(ArchiveTotalSize(exe().string()), -1);
@@ -148,7 +148,7 @@ TEST_F(ArchiveTest, CallbackStopEndsWithAPartialFileOr255AtAFolder) {
 TEST_F(ArchiveTest, ReplacesAReadOnlyFileAndAppliesAttributesAndTime) {
     OpenWith({FixtureMember("ro.txt", "new contents").WithAttributes(0x21), {"rw.txt", "plain"}});
     fs::create_directories(scratch / "dest");
-    testing::WriteFileBytes(scratch / "dest/ro.txt", "old contents that are longer");
+    test_support::WriteFileBytes(scratch / "dest/ro.txt", "old contents that are longer");
     fs::permissions(scratch / "dest/ro.txt",
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -224,7 +224,7 @@ TEST_F(ArchiveTest, NameWithAZeroByteIsRefusedBeforeTouchingAnything) {
     std::string bytes = ReadFileBytes(exe());
     for (std::size_t at; (at = bytes.find("..#x.txt")) != std::string::npos;)
         bytes[at + 2] = '\0';
-    testing::WriteFileBytes(exe(), bytes);
+    test_support::WriteFileBytes(exe(), bytes);
     ASSERT_EQ(ArchiveOpen(exe().string()), 1);
     ASSERT_EQ(ArchiveFirst(), 1);
     ArchiveMemberInformation info;

@@ -2,6 +2,7 @@
 
 #include "installer/setup/archive.h"
 #include "installer/setup/tests/archive_fixture.h"
+#include "installer/setup/tests/record_lines.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/uninstall_records.h"
 
@@ -17,12 +18,12 @@ namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FixtureMember;
-using testing::InstallerPath;
-using testing::ReadFileBytes;
-using testing::ScratchFolder;
-using testing::WriteFileBytes;
-using testing::WriteInstallerFixture;
+using test_support::FixtureMember;
+using test_support::InstallerPath;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WriteFileBytes;
+using test_support::WriteInstallerFixture;
 
 const std::string kDataFolder = "_$_Data_$_";
 
@@ -69,16 +70,7 @@ public:
     void ProcessEvents() override {}
 };
 
-std::vector<std::string> RecordLines() {
-    std::vector<std::string> lines;
-    for (const auto& record : UninstallRecords()) {
-        std::string line = record.line;
-        for (char& c : line)
-            if (c == '\x01') c = '|';
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test_support::RecordLines;
 
 class Extraction : public ::testing::Test {
 protected:

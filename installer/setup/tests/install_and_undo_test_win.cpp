@@ -54,19 +54,19 @@ TEST(InstallAndUndo, TheUninstallerRemovesWhatTheInstallationRecorded) {
     UsePathSystem(&WindowsPathSystem());
     ResetUninstallRecords();
     SetLanguageTexts(std::vector<std::string>(95, "text"), {"Uninstall"});
-    const testing::ScratchFolder scratch;
-    const std::string install = testing::InstallerPath(scratch / "Demo") + "\\";
+    const test_support::ScratchFolder scratch;
+    const std::string install = test_support::InstallerPath(scratch / "Demo") + "\\";
     ASSERT_TRUE(::CreateDirectoryA(install.c_str(), nullptr));
     PathProgramValues() = {"UndoDemo", "1.0", "Demo Co", "http://example.test/", "", install, ""};
     const std::string key = "Software\\InstallAndUndoTest";
     const std::string classes = "Software\\Classes\\";
 
     // Installation: the payload, then the tasks.
-    testing::WriteInstallerFixture(scratch / "setup.exe", "MZ",
-                                   {{"_$_Data_$_/Script.kvs", "[x]"},
-                                    {"UndoDemo.exe", "program"},
-                                    {"Data/user.db", "empty"},
-                                    {"Docs/Deep/readme.txt", "read me"}});
+    test_support::WriteInstallerFixture(scratch / "setup.exe", "MZ",
+                                        {{"_$_Data_$_/Script.kvs", "[x]"},
+                                         {"UndoDemo.exe", "program"},
+                                         {"Data/user.db", "empty"},
+                                         {"Docs/Deep/readme.txt", "read me"}});
     auto& state = ExtractionRecord();
     state.executablePath = (scratch / "setup.exe").string();
     state.dataFolderName = "_$_Data_$_";
@@ -96,7 +96,7 @@ TEST(InstallAndUndo, TheUninstallerRemovesWhatTheInstallationRecorded) {
     ASSERT_EQ(RegistryReadText(HKEY_CURRENT_USER, classes + ".undodmo", ""), "UndoDemo.exe");
 
     // The user saves a file of their own into a payload folder.
-    testing::WriteFileBytes(scratch / "Demo" / "Docs" / "notes.txt", "mine");
+    test_support::WriteFileBytes(scratch / "Demo" / "Docs" / "notes.txt", "mine");
 
     UninstallDataValues values{"UndoDemo",
                                "1.0",
@@ -119,7 +119,8 @@ TEST(InstallAndUndo, TheUninstallerRemovesWhatTheInstallationRecorded) {
     const UninstallDataFile data = ReadUninstallData(dataText);
     PathProgramValues() = UninstallProgramValues(data.config);
     WindowsUndoSystem system({});
-    RunUninstall(PlanUninstall(data), testing::InstallerPath(scratch.path()) + "\\", system, {});
+    RunUninstall(PlanUninstall(data), test_support::InstallerPath(scratch.path()) + "\\", system,
+                 {});
 
     EXPECT_FALSE(fs::exists(scratch / "Demo" / "UndoDemo.exe"));
     EXPECT_FALSE(fs::exists(scratch / "Demo" / "Docs" / "Deep"));
@@ -129,8 +130,8 @@ TEST(InstallAndUndo, TheUninstallerRemovesWhatTheInstallationRecorded) {
     ::GetPrivateProfileStringA("Options", "Size", "gone", value, sizeof value,
                                (install + "Demo.ini").c_str());
     EXPECT_STREQ(value, "gone"); // the file itself was never recorded: it stays
-    EXPECT_EQ(testing::ReadFileBytes(scratch / "Demo" / "Data" / "user.db"), "empty");
-    EXPECT_EQ(testing::ReadFileBytes(scratch / "Demo" / "Docs" / "notes.txt"), "mine");
+    EXPECT_EQ(test_support::ReadFileBytes(scratch / "Demo" / "Data" / "user.db"), "empty");
+    EXPECT_EQ(test_support::ReadFileBytes(scratch / "Demo" / "Docs" / "notes.txt"), "mine");
     EXPECT_TRUE(fs::exists(scratch / "Demo")); // not empty: it stays
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, key, "Path"));
     HKEY opened = nullptr;

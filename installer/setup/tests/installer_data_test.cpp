@@ -10,9 +10,9 @@
 namespace installer {
 namespace {
 
-using testing::FixtureMember;
-using testing::MakeBitmapFile;
-using testing::ScratchFolder;
+using test_support::FixtureMember;
+using test_support::MakeBitmapFile;
+using test_support::ScratchFolder;
 
 const std::string Stub = "MZ" + std::string(2000, 's');
 const std::string Folder = "_$_INSTALLER_Data_0000001_$_";
@@ -32,7 +32,7 @@ protected:
 
     InstallerDataResult Load(const std::vector<FixtureMember>& members,
                              std::int64_t freeSpace = Plenty) {
-        testing::WriteInstallerFixture(exe(), Stub, members);
+        test_support::WriteInstallerFixture(exe(), Stub, members);
         return LoadInstallerData(exe().string(), [=] { return freeSpace; });
     }
     std::filesystem::path exe() const { return scratch / "setup.exe"; }
@@ -137,7 +137,7 @@ TEST_F(LoadInstallerDataTest, DamagedLicenceIsKeptAsReadAndBadPictureIsEmpty) {
 }
 
 TEST_F(LoadInstallerDataTest, ExecutableWithoutArchiveHasNoValidData) {
-    testing::WriteFileBytes(exe(), Stub);
+    test_support::WriteFileBytes(exe(), Stub);
     EXPECT_EQ(LoadInstallerData(exe().string(), [] { return Plenty; }),
               InstallerDataResult::NoValidData);
     EXPECT_STREQ(InstallerDataMessage(InstallerDataResult::NoValidData),
@@ -166,9 +166,9 @@ TEST_F(LoadInstallerDataTest, HugeStatedSizeIsRefusedBeforeAnythingIsAllocated) 
         state = state * 1103515245u + 12345u;
         c = char(state >> 24);
     }
-    testing::WriteInstallerFixture(
+    test_support::WriteInstallerFixture(
         exe(), Stub, {Data("/Config/Script.kvs", noise), Data("/Languages/E.lng", English)});
-    std::string bytes = testing::ReadFileBytes(exe());
+    std::string bytes = test_support::ReadFileBytes(exe());
     // The end record gives where the central directory starts.
     const std::size_t end = bytes.rfind("PK\x05\x06");
     ASSERT_NE(end, std::string::npos);
@@ -178,7 +178,7 @@ TEST_F(LoadInstallerDataTest, HugeStatedSizeIsRefusedBeforeAnythingIsAllocated) 
     ASSERT_EQ(bytes.compare(central, 4, "PK\x01\x02"), 0);
     for (int i = 0; i < 4; ++i) // the unpacked size of the first member
         bytes[central + 24 + std::size_t(i)] = char((0xF0000000u >> (8 * i)) & 0xFF);
-    testing::WriteFileBytes(exe(), bytes);
+    test_support::WriteFileBytes(exe(), bytes);
 
     EXPECT_EQ(LoadInstallerData(exe().string(), [] { return Plenty; }),
               InstallerDataResult::Corrupted);

@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 class Script : public ::testing::Test {
 protected:
     void SetUp() override {
-        system_ = testing::FakePathSystem::WindowsXP();
+        system_ = test_support::FakePathSystem::WindowsXP();
         UsePathSystem(&system_);
         PathProgramValues() = {};
         IniClear();
@@ -31,7 +31,7 @@ protected:
         IniClear();
     }
 
-    testing::FakePathSystem system_;
+    test_support::FakePathSystem system_;
 };
 
 TEST_F(Script, ReadsEveryKindOfKey) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace testing_ui;
 using namespace installer::control_id;
-namespace fixture = installer::testing;
+namespace fixture = installer::test_support;
 
 const std::wstring kDemo = SETUP_DEMO_EXE;
 const std::wstring kWizardCaption = L"Demo 1.0 Setup";

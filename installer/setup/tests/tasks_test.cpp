@@ -2,6 +2,7 @@
 
 #include "installer/common/path_variables.h"
 #include "installer/common/tests/fake_path_system.h"
+#include "installer/setup/tests/record_lines.h"
 #include "installer/setup/uninstall_records.h"
 
 #include <gtest/gtest.h>
@@ -77,16 +78,7 @@ std::string Line(std::string text) {
     return text;
 }
 
-std::vector<std::string> RecordLines() {
-    std::vector<std::string> lines;
-    for (const auto& record : UninstallRecords()) {
-        std::string line = record.line;
-        for (char& c : line)
-            if (c == '\x01') c = '|';
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test_support::RecordLines;
 
 class Tasks : public ::testing::Test {
 protected:
@@ -106,7 +98,7 @@ protected:
         RunTask(flags, Line(command), pass, choices, system);
     }
 
-    testing::FakePathSystem machine_ = testing::FakePathSystem::WindowsXP();
+    test_support::FakePathSystem machine_ = test_support::FakePathSystem::WindowsXP();
     RecordingTaskSystem system;
     ShortcutChoices choices;
 };

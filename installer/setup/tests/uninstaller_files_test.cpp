@@ -11,10 +11,10 @@ namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::InstallerPath;
-using testing::ReadFileBytes;
-using testing::ScratchFolder;
-using testing::WriteFileBytes;
+using test_support::InstallerPath;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WriteFileBytes;
 
 TEST(UninstallerFiles, FirstNumberWhoseTwoNamesAreFree) {
     const ScratchFolder scratch;

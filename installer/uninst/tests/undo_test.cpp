@@ -74,7 +74,7 @@ protected:
         PathProgramValues() = {};
     }
 
-    testing::FakePathSystem machine_ = testing::FakePathSystem::WindowsXP();
+    test_support::FakePathSystem machine_ = test_support::FakePathSystem::WindowsXP();
     RecordingUndoSystem system;
     UninstallDataFile data;
 };

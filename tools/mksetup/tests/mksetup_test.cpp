@@ -19,9 +19,9 @@ namespace mksetup {
 namespace {
 
 namespace fs = std::filesystem;
-using installer::testing::ReadFileBytes;
-using installer::testing::ScratchFolder;
-using installer::testing::WriteFileBytes;
+using installer::test_support::ReadFileBytes;
+using installer::test_support::ScratchFolder;
+using installer::test_support::WriteFileBytes;
 using ::testing::HasSubstr;
 
 TEST(TaskLines, WrittenFormBecomesTheByteForm) {
@@ -238,9 +238,9 @@ TEST_F(ProjectTest, BuildsAnInstallerTheRuntimeLoads) {
         if (info.name.find("_$_") == 0) continue;
         EXPECT_EQ(info.compressionMethod, 8u);
         EXPECT_EQ(info.dosDateTime, *ParseDosDateTime("2024-05-06 07:08:10"));
-        EXPECT_EQ(
-            installer::ArchiveExtractMember(installer::testing::InstallerPath(scratch / "out"), 1),
-            1);
+        EXPECT_EQ(installer::ArchiveExtractMember(
+                      installer::test_support::InstallerPath(scratch / "out"), 1),
+                  1);
     } while (installer::ArchiveNext() == 0);
     EXPECT_THAT(names,
                 ::testing::ElementsAre("_$_INSTALLER_Data_0000042_$_\\Config\\Script.kvs",
@@ -387,9 +387,9 @@ TEST_F(ProjectTest, AccentedFileNameGoesFromProjectToInstalledFile) {
         ASSERT_EQ(installer::ArchiveMemberInfo(info), 1);
         if (info.name != "sub\\Caf\xE9 cr\xE8me.txt") continue;
         found = true;
-        EXPECT_EQ(
-            installer::ArchiveExtractMember(installer::testing::InstallerPath(scratch / "out"), 1),
-            installer::ArchiveOk);
+        EXPECT_EQ(installer::ArchiveExtractMember(
+                      installer::test_support::InstallerPath(scratch / "out"), 1),
+                  installer::ArchiveOk);
     } while (installer::ArchiveNext() == 0);
     installer::ArchiveClose();
     ASSERT_TRUE(found) << "the member name is stored in Windows-1252";
@@ -407,7 +407,7 @@ TEST_F(ProjectTest, InspectReadsMemberNamesOfAnyLength) {
     // The runtime stops at the first payload member; inspect walks them all.
     const std::string longName = std::string(1500, 'n') + ".txt";
     const std::string folder = "_$_INSTALLER_Data_0000001_$_/";
-    installer::testing::WriteInstallerFixture(
+    installer::test_support::WriteInstallerFixture(
         scratch / "setup.exe", "MZ",
         {{folder + "Config/Script.kvs", "[GeneralInformation]\r\nProgramName=T\r\n"},
          {folder + "Languages/E.lng", "[Information]\r\nName=E\r\n"},
