@@ -154,7 +154,11 @@ std::wstring StatusPartText(HWND statusBar, int part) {
 }
 
 void ClickAt(HWND window, POINT client) {
+    // A real click lands on whatever is on top at that point: bring the window's
+    // top-level window forward and wait until the point is really over the control.
+    ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
     ::ClientToScreen(window, &client);
+    WaitFor([&] { return ::WindowFromPoint(client) == window; }, 3s);
     ::SetCursorPos(client.x, client.y);
     INPUT inputs[2]{};
     inputs[0].type = inputs[1].type = INPUT_MOUSE;

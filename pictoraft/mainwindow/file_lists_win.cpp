@@ -103,6 +103,10 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::clBox1Click() {
+    // The release of the button is counted from the main loop; a click whose release
+    // is taken by a nested message loop (a preview loading) changed the selection all
+    // the same, so the count follows the selection too.
+    RefreshSelectedCount();
     const int focused = SourceList().ItemIndex();
     if (focused < 0) return;
     LoadPreview(SourceFolder() + L"\\" + SourceList().Item(focused));
