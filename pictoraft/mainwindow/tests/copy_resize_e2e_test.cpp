@@ -169,9 +169,13 @@ TEST(CopyResize, ClosingInTheMiddleOfABatchEndsCleanly) {
     SelectEntries(sources, all);
     Click(session.Control(id::Sel1));
     ASSERT_TRUE(WaitFor([&] { return ListEntries(session.Control(id::ListBox1)).size() >= 6; }));
-    const std::wstring active = ReadText(session.Control(id::Label3));
-    const int activeCount = std::stoi(active.substr(active.find(L'(') + 1));
-    EXPECT_GE(activeCount, 1);
+    // Between two pictures a slot may be empty for a moment: wait for a busy one.
+    int activeCount = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        const std::wstring active = ReadText(session.Control(id::Label3));
+        activeCount = std::stoi(active.substr(active.find(L'(') + 1));
+        return activeCount >= 1;
+    }));
     EXPECT_LE(activeCount, 4);
     session.Screenshot("main-window-during-batch");
 
