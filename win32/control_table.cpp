@@ -64,19 +64,19 @@ void CreateControls(HWND parent, std::span<const ControlSpec> table,
                     const ControlResources& resources) {
     CommonControls();
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    for (const ControlSpec& spec : table) {
-        const KindTraits traits = TraitsOf(spec.kind);
-        std::wstring text = spec.text ? spec.text : L"";
-        if (spec.textNumber > 0 && resources.textByNumber)
-            text = resources.textByNumber(spec.textNumber);
-        HWND control = ::CreateWindowExW(spec.exStyle, traits.className, text.c_str(),
-                                         WS_CHILD | WS_VISIBLE | traits.style | spec.style, spec.x,
-                                         spec.y, spec.width, spec.height, parent,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+    for (const ControlSpec& entry : table) {
+        const KindTraits traits = TraitsOf(entry.kind);
+        std::wstring text = entry.text ? entry.text : L"";
+        if (entry.textNumber > 0 && resources.textByNumber)
+            text = resources.textByNumber(entry.textNumber);
+        HWND control = ::CreateWindowExW(entry.exStyle, traits.className, text.c_str(),
+                                         WS_CHILD | WS_VISIBLE | traits.style | entry.style,
+                                         entry.x, entry.y, entry.width, entry.height, parent,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
                                          instance, nullptr);
-        if (!control) throw std::runtime_error("Cannot create control " + std::to_string(spec.id));
+        if (!control) throw std::runtime_error("Cannot create control " + std::to_string(entry.id));
         if (!resources.fonts.empty()) {
-            const auto index = static_cast<std::size_t>(spec.font);
+            const auto index = static_cast<std::size_t>(entry.font);
             HFONT font = index < resources.fonts.size() ? resources.fonts[index] : nullptr;
             if (font) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
