@@ -4,6 +4,7 @@
 #include "pictoraft/picture/file_io.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/orient.h"
 #include "pictoraft/picture/resample.h"
 #include "pictoraft/picture/resample_stream.h"
 #include "pictoraft/picture/sharpen.h"
@@ -35,14 +36,18 @@ void ResizePictureFile(const std::filesystem::path& source,
 
 void ResizePictureFileBanded(const std::filesystem::path& source,
                              const std::filesystem::path& destination, int targetSize,
-                             const std::function<StepChoice()>& choose) {
+                             const std::function<StepChoice()>& choose, bool autoOrient) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(source);
     const JpegHeader header = ReadJpegHeader(bytes);
     if (targetSize == 0) {
         WriteFileReplacing(destination, bytes);
         return;
     }
-    const auto plan = PlanResize({header.width, header.height}, targetSize);
+    const int orientation = autoOrient ? header.orientation : 1;
+    const bool swaps = OrientationSwapsSides(orientation);
+    const PictureSize upright =
+        swaps ? PictureSize{header.height, header.width} : PictureSize{header.width, header.height};
+    const auto plan = PlanResize(upright, targetSize);
     if (!plan.resize) {
         DecodeJpeg(bytes);
         WriteFileReplacing(destination, bytes);
@@ -51,13 +56,20 @@ void ResizePictureFileBanded(const std::filesystem::path& source,
     const StepChoice choice = choose();
     Bitmap resized;
     if (choice.filterIndex != filterNone) {
-        resized = DecodeJpegResampled(bytes, plan.size.width, plan.size.height, choice.filterIndex);
+        resized =
+            DecodeJpegResampled(bytes, swaps ? plan.size.height : plan.size.width,
+                                swaps ? plan.size.width : plan.size.height, choice.filterIndex);
+        OrientBitmap(resized, orientation);
         if (choice.sharpen) SharpenBitmap(resized, resizeSharpenAlpha);
     } else {
         Bitmap decoded = DecodeJpeg(bytes);
+        OrientBitmap(decoded, orientation);
         resized = ResizeStep(decoded, plan.size, choice.filterIndex, choice.sharpen);
     }
-    WriteFileReplacing(destination, EncodeJpeg(resized, header.progressive));
+    JpegEncoding encoding;
+    encoding.progressive = header.progressive;
+    encoding.iccProfile = header.iccProfile;
+    WriteFileReplacing(destination, EncodeJpeg(resized, encoding));
 }
 
 } // namespace pictoraft

@@ -35,9 +35,11 @@ struct StepChoice {
 // is asked at the moment decoding for the resize starts. With a filter (1 to 7) the
 // JPEG rows go through the resampler band by band, so the full-size picture is never in
 // memory at once; the plain stretch decodes first. A picture that fits is still decoded
-// (and dropped) before its bytes are copied, so a damaged one fails.
+// (and dropped) before its bytes are copied, so a damaged one fails. autoOrient and the
+// ICC profile work as in ResizePictureFile; with a filter the resampler gets the stored
+// sides and the small result is stood upright afterwards.
 void ResizePictureFileBanded(const std::filesystem::path& source,
                              const std::filesystem::path& destination, int targetSize,
-                             const std::function<StepChoice()>& choose);
+                             const std::function<StepChoice()>& choose, bool autoOrient = true);
 
 } // namespace pictoraft

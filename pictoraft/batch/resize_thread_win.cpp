@@ -56,14 +56,21 @@ void tResizeThread::Body() {
     if (abandoned_) return;
     try {
         if (choices_->stopping) throw WorkerStopped();
-        ResizePictureFileBanded(source_, destination_, targetSize_, [this] {
-            if (choices_->stopping) throw WorkerStopped();
-            // The choices as they are now, when this step starts.
-            return StepChoice{UsableFilterIndex(choices_->filterIndex), choices_->sharpen};
-        });
+        ResizePictureFileBanded(
+            source_, destination_, targetSize_,
+            [this] {
+                if (choices_->stopping) throw WorkerStopped();
+                // The choices as they are now, when this step starts.
+                return StepChoice{UsableFilterIndex(choices_->filterIndex), choices_->sharpen};
+            },
+            choices_->autoOrient);
         // A worker stopped while it encoded has written a whole picture, never a part.
+    } catch (const WorkerStopped&) {
+        // Abandoned at the window's close: not the picture's fault.
     } catch (...) {
-        // A failed picture ends its worker silently; nothing was written.
+        // A failed picture ends its worker without a message; nothing was written, and
+        // the window marks the entry so the user sees which photo did not make it.
+        failed_ = true;
     }
     WorkerList* list = &list_;
     // The list outlives every worker: it waits for all of them before it goes.
@@ -71,9 +78,11 @@ void tResizeThread::Body() {
 }
 
 WorkerList::WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choices,
-                       std::function<int()> limit, std::function<void(int)> activityChanged)
+                       std::function<int()> limit, std::function<void(int)> activityChanged,
+                       PictureStateChanged pictureStateChanged)
     : tasks_(std::move(tasks)), choices_(std::move(choices)), limit_(std::move(limit)),
-      activityChanged_(std::move(activityChanged)) {}
+      activityChanged_(std::move(activityChanged)),
+      pictureStateChanged_(std::move(pictureStateChanged)) {}
 
 WorkerList::~WorkerList() {
     StopAll();
@@ -91,6 +100,7 @@ bool WorkerList::Start(const std::filesystem::path& source,
     tResizeThread* started = worker.get();
     workers_.push_back(std::move(worker));
     activityChanged_(Count());
+    if (pictureStateChanged_) pictureStateChanged_(destination, PictureState::kWorking);
     started->Resume();
     return true;
 }
@@ -118,8 +128,12 @@ void WorkerList::Finished(tResizeThread* worker) {
     if (found == workers_.end()) return;
     std::unique_ptr<tResizeThread> done = std::move(*found);
     workers_.erase(found);
+    const std::filesystem::path destination = done->destination();
+    const bool failed = done->failed();
     done.reset(); // joins the thread, which has nothing left to do
     activityChanged_(Count());
+    if (pictureStateChanged_ && !choices_->stopping)
+        pictureStateChanged_(destination, failed ? PictureState::kFailed : PictureState::kDone);
 }
 
 } // namespace pictoraft

@@ -20,11 +20,18 @@ namespace pictoraft {
 struct ResizeChoices {
     std::atomic<int> filterIndex{5};
     std::atomic<bool> sharpen{true};
+    // Stand photos upright by their Exif orientation (the settings file's AutoOrient).
+    std::atomic<bool> autoOrient{true};
     // Set when the window closes: workers abandon their pictures before the next step.
     std::atomic<bool> stopping{false};
 };
 
 class WorkerList;
+
+// What became of the picture a worker writes, told to the window by destination.
+enum class PictureState { kWorking, kDone, kFailed };
+using PictureStateChanged =
+    std::function<void(const std::filesystem::path& destination, PictureState state)>;
 
 class tResizeThread {
 public:
@@ -35,6 +42,9 @@ public:
     ~tResizeThread();
 
     HANDLE thread() const { return thread_.get(); }
+    const std::filesystem::path& destination() const { return destination_; }
+    // Whether the picture failed; read after the thread has posted its finish.
+    bool failed() const { return failed_; }
     // Starts the suspended thread.
     void Resume();
 
@@ -51,14 +61,17 @@ private:
     win32::Handle thread_;
     bool resumed_ = false;
     bool abandoned_ = false; // written before the thread runs
+    bool failed_ = false;    // written by the thread before it posts its finish
 };
 
 class WorkerList {
 public:
     // `limit` is asked afresh at every look; `activityChanged` runs (on the window's
-    // thread) each time the number of workers changes.
+    // thread) each time the number of workers changes, and `pictureStateChanged` when a
+    // worker starts on a destination and when it has written it or failed.
     WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choices,
-               std::function<int()> limit, std::function<void(int count)> activityChanged);
+               std::function<int()> limit, std::function<void(int count)> activityChanged,
+               PictureStateChanged pictureStateChanged = {});
     ~WorkerList();
     WorkerList(const WorkerList&) = delete;
     WorkerList& operator=(const WorkerList&) = delete;
@@ -90,6 +103,7 @@ private:
     std::shared_ptr<ResizeChoices> choices_;
     std::function<int()> limit_;
     std::function<void(int)> activityChanged_;
+    PictureStateChanged pictureStateChanged_;
     std::vector<std::unique_ptr<tResizeThread>> workers_;
 };
 

@@ -77,7 +77,7 @@ void TForm1::LoadPreview(const std::filesystem::path& path) {
     }
     JpegPicture picture = JpegPicture::load(path);
     Bitmap bitmap;
-    picture.CopyToBitmap(bitmap);
+    picture.CopyToBitmap(bitmap, choices_->autoOrient);
     SetPreview(bitmap);
 }
 

@@ -22,6 +22,8 @@ constexpr int kNormal = 0;
 constexpr int kBold = 1;
 constexpr DWORD kOwnerDrawn = SS_OWNERDRAW | SS_NOTIFY;
 constexpr DWORD kMultiSelect = LBS_EXTENDEDSEL;
+// The work list draws its own entries, to mark the pictures whose worker failed.
+constexpr DWORD kMarkedMultiSelect = LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
 
 // The radio group "sizes" lays out its seven items in three columns of three rows.
 constexpr int kSizesLeft = 26, kSizesTop = 306;
@@ -76,7 +78,7 @@ constexpr std::array kControls{
     ControlSpec{ControlKind::UpDown, id::thrdmaxArrows, 0, 0, 0, 0},
     ControlSpec{ControlKind::Label, id::Label5, 503, 252, 90, 13, L"Resampling filters"},
     ControlSpec{ControlKind::ComboBox, id::Filters, 596, 247, 72, 200},
-    ControlSpec{ControlKind::ListBox, id::ListBox1, 324, 274, 266, 147, L"", 0, kMultiSelect},
+    ControlSpec{ControlKind::ListBox, id::ListBox1, 324, 274, 266, 147, L"", 0, kMarkedMultiSelect},
     ControlSpec{ControlKind::Button, id::Button2, 597, 276, 72, 20, L"Load all"},
     ControlSpec{ControlKind::Button, id::Button3, 597, 300, 72, 20, L"Delete all"},
     ControlSpec{ControlKind::Button, id::Button4, 597, 324, 72, 20, L"Clear list"},

@@ -138,7 +138,10 @@ void TForm1::FormCreate() {
     // 1. The worker list.
     workers_ = std::make_unique<WorkerList>(
         uiTasks_.Tasks(), choices_, [this] { return MaxThreads(); },
-        [this](int count) { UpdateActivity(count); });
+        [this](int count) { UpdateActivity(count); },
+        [this](const std::filesystem::path& destination, PictureState state) {
+            PictureStateChanged(destination, state);
+        });
     // 2. The work folder, made with any missing parent.
     const std::wstring personal = PersonalFolder();
     workFolder_ = personal + L"\\pictoraft\\";
@@ -269,6 +272,9 @@ void TForm1::DrawItem(const DRAWITEMSTRUCT& item) {
         break;
     case id::Image2:
         logo_.Draw(item.hDC, area, face);
+        break;
+    case id::ListBox1:
+        DrawWorkListEntry(item);
         break;
     case id::Panel1:
         ::FillRect(item.hDC, &area, face);

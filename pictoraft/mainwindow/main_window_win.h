@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace pictoraft {
@@ -79,6 +80,8 @@ private:
     bool MenuItemEnabled(int id) const;
     void ShowHint(HWND control);
     void DrawItem(const DRAWITEMSTRUCT& item);
+    void DrawWorkListEntry(const DRAWITEMSTRUCT& item);
+    void PictureStateChanged(const std::filesystem::path& destination, PictureState state);
     void LayOutSidePanel();
 
     // The shared model.
@@ -115,6 +118,8 @@ private:
     std::shared_ptr<ResizeChoices> choices_ = std::make_shared<ResizeChoices>();
     win32::UiTaskQueue uiTasks_;
     std::unique_ptr<WorkerList> workers_;
+    // Names (lower case) of work-list pictures whose last worker failed.
+    std::set<std::wstring> failedPictures_;
     int commandDepth_ = 0; // handlers running, including those inside a pumping wait
     bool closing_ = false;
 

@@ -58,7 +58,7 @@ void TForm1::Button9Click() {
         const std::wstring entry = list.Item(i);
         const std::size_t dot = entry.rfind(L'.');
         StampTitle(workFolder_ + entry, titleFont_,
-                   dot == std::wstring::npos ? entry : entry.substr(0, dot));
+                   dot == std::wstring::npos ? entry : entry.substr(0, dot), choices_->autoOrient);
     }
     ListBox1Click();
 }
@@ -88,7 +88,7 @@ void TForm1::Rotateright1Click() {
     const win32::ListBoxControl list = WorkList();
     if (list.Count() == 0) return;
     const std::wstring path = workFolder_ + list.Item(list.ItemIndex());
-    RotateFileRight(path);
+    RotateFileRight(path, choices_->autoOrient);
     LoadPreview(path);
 }
 
@@ -96,7 +96,7 @@ void TForm1::Rotateleft1Click() {
     const win32::ListBoxControl list = WorkList();
     if (list.Count() == 0) return;
     const std::wstring path = workFolder_ + list.Item(list.ItemIndex());
-    RotateFileLeft(path);
+    RotateFileLeft(path, choices_->autoOrient);
     LoadPreview(path);
 }
 

@@ -75,6 +75,8 @@ void TForm1::LoadSettings() {
     choices_->sharpen = sharpen;
 
     SetMaxThreads(file.ReadInteger(L"MaxThrds", 10));
+    // Not in the window: 0 keeps the stored pixels as they lie, for anyone relying on that.
+    choices_->autoOrient = file.ReadInteger(L"AutoOrient", 1) != 0;
 }
 
 void TForm1::SaveSettings() {
@@ -89,6 +91,7 @@ void TForm1::SaveSettings() {
     file.Write(L"Sharpen", win32::CheckBoxControl(handle(), id::SharpBox).Checked() ? 1 : 0);
     file.Write(L"Filters", win32::ComboBoxControl(handle(), id::Filters).Selection());
     file.Write(L"MaxThrds", MaxThreads());
+    file.Write(L"AutoOrient", choices_->autoOrient ? 1 : 0);
 }
 
 } // namespace pictoraft

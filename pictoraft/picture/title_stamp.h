@@ -24,9 +24,10 @@ TextCell MeasureTitle(const std::wstring& title, const TitleFont& font);
 void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font);
 
 // Loads the JPEG file, draws the title (the file name without its last extension when
-// none is given) and writes the file back re-encoded. Errors are raised; a failed load
-// leaves the file as it was.
+// none is given) and writes the file back re-encoded. With autoOrient the picture is
+// first stood upright by its Exif orientation, so the title runs along its upright
+// bottom edge. Errors are raised; a failed load leaves the file as it was.
 void StampTitle(const std::filesystem::path& path, const TitleFont& font,
-                const std::optional<std::wstring>& title = std::nullopt);
+                const std::optional<std::wstring>& title = std::nullopt, bool autoOrient = true);
 
 } // namespace pictoraft

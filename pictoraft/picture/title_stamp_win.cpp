@@ -118,11 +118,11 @@ void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font)
 }
 
 void StampTitle(const std::filesystem::path& path, const TitleFont& font,
-                const std::optional<std::wstring>& title) {
+                const std::optional<std::wstring>& title, bool autoOrient) {
     const std::wstring text = title ? *title : DefaultTitle(path);
     auto picture = JpegPicture::load(path);
     Bitmap bitmap;
-    picture.CopyToBitmap(bitmap);
+    picture.CopyToBitmap(bitmap, autoOrient);
     DrawTitle(bitmap, text, font);
     picture.GivePixels(bitmap);
     picture.save(path);

@@ -138,5 +138,52 @@ TEST(ResizePictureFileBanded, CopiesFittingPicturesOnlyWhenTheyDecode) {
     EXPECT_EQ(ReadBytes(folder / "out.jpg"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// Every orientation through the worker's path: the plain stretch orients before it
+// resizes, so it matches the whole-picture path exactly; a filter resamples the stored
+// sides and turns the small result, which differs only by rounding.
+TEST(ResizePictureFileBanded, StandsEveryOrientationUprightAndKeepsTheProfile) {
+    TempFolder folder;
+    const auto profile = test_support::FakeIccProfile("RGB ");
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        WriteBytes(
+            folder / "in.jpg",
+            test_support::WithIccProfile(MakeJpegStream(RampBitmap(80, 60), StreamKind::Baseline,
+                                                        {}, test_support::ExifPayload(orientation)),
+                                         profile));
+        for (const int filter : {0, 5}) {
+            ResizePictureFile(folder / "in.jpg", folder / "whole.jpg", 40,
+                              [&](Bitmap& decoded, PictureSize size) {
+                                  return ResizeStep(decoded, size, filter, true);
+                              });
+            ResizePictureFileBanded(folder / "in.jpg", folder / "banded.jpg", 40, [&] {
+                return StepChoice{filter, true};
+            });
+            const auto banded = ReadBytes(folder / "banded.jpg");
+            const auto header = ReadJpegHeader(banded);
+            const bool swaps = orientation >= 5;
+            EXPECT_EQ(header.width, swaps ? 30 : 40) << orientation;
+            EXPECT_EQ(header.height, swaps ? 40 : 30) << orientation;
+            EXPECT_EQ(header.orientation, 1);
+            EXPECT_EQ(test_support::IccProfileOf(banded), profile) << orientation;
+            const int difference = test_support::MaxChannelDifference(
+                DecodeJpeg(banded), DecodeJpeg(ReadBytes(folder / "whole.jpg")));
+            if (filter == 0)
+                EXPECT_EQ(difference, 0) << orientation;
+            else
+                EXPECT_LE(difference, 12) << orientation;
+        }
+        // Without auto-orientation the stored pixels are resized as they lie.
+        ResizePictureFileBanded(
+            folder / "in.jpg", folder / "stored.jpg", 40,
+            [] {
+                return StepChoice{5, false};
+            },
+            false);
+        const auto stored = ReadJpegHeader(ReadBytes(folder / "stored.jpg"));
+        EXPECT_EQ(stored.width, 40);
+        EXPECT_EQ(stored.height, 30);
+    }
+}
+
 } // namespace
 } // namespace pictoraft
