@@ -19,6 +19,16 @@ std::string CleanLine(std::string_view piece) {
     return std::string(TrimSpaces(line));
 }
 
+// Whether a stored name, trimmed and lower-cased, equals an already lowered and
+// trimmed one; compared in place, since a script's start reads every key this way.
+bool MatchesLowered(std::string_view stored, std::string_view wantedLower) {
+    stored = TrimSpaces(stored);
+    if (stored.size() != wantedLower.size()) return false;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (LowerCaseChar(stored[i]) != wantedLower[i]) return false;
+    return true;
+}
+
 } // namespace
 
 int IniParse(std::string_view text) {
@@ -52,7 +62,7 @@ std::string IniRead(std::string_view section, std::string_view key) {
     const std::string wantedSection = LowerTrimmed(section);
     const std::string wantedKey = LowerTrimmed(key);
     for (const auto& entry : EntryList())
-        if (LowerTrimmed(entry.section) == wantedSection && LowerTrimmed(entry.key) == wantedKey)
+        if (MatchesLowered(entry.key, wantedKey) && MatchesLowered(entry.section, wantedSection))
             return entry.value;
     return {};
 }
@@ -65,7 +75,7 @@ std::vector<IniPair> IniSection(std::string_view section) {
     const std::string wanted = LowerTrimmed(section);
     std::vector<IniPair> pairs;
     for (const auto& entry : EntryList())
-        if (LowerTrimmed(entry.section) == wanted) pairs.push_back({entry.key, entry.value});
+        if (MatchesLowered(entry.section, wanted)) pairs.push_back({entry.key, entry.value});
     return pairs;
 }
 
