@@ -3,6 +3,7 @@
 #include "pictoraft/mainwindow/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/mainwindow/settings_number.h"
+#include "pictoraft/mainwindow/web_addresses.h"
 #include "win32/text.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ void TForm1::LoadSettings() {
     choices_->sharpen = sharpen;
 
     SetMaxThreads(file.ReadInteger(L"MaxThrds", 10));
+
+    // Read only: a user (or a test) may point the update check at another server.
+    versionInfo_.url = file.ReadText(L"UpdateURL", kDefaultUpdateUrl);
 }
 
 void TForm1::SaveSettings() {
