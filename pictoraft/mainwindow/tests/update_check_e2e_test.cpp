@@ -2,6 +2,7 @@
 // number (411) compared with what the server publishes, and the server's failures.
 #include "local_http_server.h"
 #include "pictoraft_session.h"
+#include "win32/text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,49 @@ TEST_F(UpdateCheck, TheLabelShowsTheReleaseFromTheVersionResource) {
     ASSERT_TRUE(session_.Start());
     EXPECT_EQ(ReadText(session_.Control(id::Label4)), L"FREEWARE\r\nVersion: 4.1.1.31");
     session_.Screenshot("main-window-version-label");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UpdateCheck, AReleaseNumberThatIsNotDecimalEndsInTheErrorBox) {
+    // The test's copy of the program gets a version resource whose UpdateInfo is
+    // "4x1": the original block with that one text changed in place.
+    const fs::path program = session_.settingsFile().parent_path() / L"pictoraft.exe";
+    const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(program.c_str(), 0, size, block.data()));
+    // GetFileVersionInfo hands back more than the resource: the resource's own length
+    // comes first.
+    block.resize(*reinterpret_cast<const WORD*>(block.data()));
+    const std::wstring_view view(reinterpret_cast<const wchar_t*>(block.data()), block.size() / 2);
+    const std::size_t key = view.find(L"UpdateInfo");
+    ASSERT_NE(key, std::wstring_view::npos);
+    const std::size_t value = view.find(L"411", key);
+    ASSERT_LT(value, key + 14); // the value follows its key and padding
+    reinterpret_cast<wchar_t*>(block.data())[value + 1] = L'x';
+    HANDLE update = ::BeginUpdateResourceW(program.c_str(), FALSE);
+    ASSERT_TRUE(update);
+    ASSERT_TRUE(::UpdateResourceW(update, RT_VERSION, MAKEINTRESOURCEW(1),
+                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), block.data(),
+                                  static_cast<DWORD>(block.size())));
+    ASSERT_TRUE(::EndUpdateResourceW(update, FALSE));
+
+    std::ofstream(session_.settingsFile(), std::ios::binary)
+        << "[Settings]\r\nUpdateURL="
+        << win32::Utf8FromWide(server_->Url(L"/newer/updates/updateinfo.ini")) << "\r\n";
+    ASSERT_TRUE(session_.Start());
+    EXPECT_EQ(ReadText(session_.Control(id::Label4)), L"FREEWARE\r\nVersion: 4.1.1.31");
+    Click(session_.Control(id::Button11));
+    const MessageBoxWindow box = WaitForMessageBox(session_.program().id(), L"pictoraft");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, L"'4x1' is not a valid integer value");
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
+    PressButton(box, IDOK);
+    WaitFor([&] { return !::IsWindow(box.window); });
+    EXPECT_EQ(session_.Close(), 0);
 }
 
 } // namespace
