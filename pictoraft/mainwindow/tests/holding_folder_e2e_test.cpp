@@ -72,6 +72,20 @@ TEST_F(HoldingFolder, CopiesTheWorkListThereAndItsPicturesBack) {
         }
     }
 
+    // The box's hint shows in the status bar while the mouse rests on it.
+    RECT box{};
+    ::GetWindowRect(Item(id::Edit3), &box);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ::SetCursorPos(0, 0);
+            ::Sleep(50);
+            ::SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+            ::Sleep(100);
+            return StatusPartText(session_.Control(id::StatusBar1), 0) ==
+                   L"Select folder to copy to/copy from";
+        },
+        5s));
+
     // With no folder chosen both copies do nothing.
     Press(id::Button13);
     Press(id::Button19);
