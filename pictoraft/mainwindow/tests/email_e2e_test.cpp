@@ -221,6 +221,23 @@ TEST_F(EmailHandOff, FailuresAreShownInTheStandardErrorBox) {
               L"The attachment " + (session_.workFolder() / gone).wstring() + L" does not exist.");
     EXPECT_FALSE(fs::exists(record_));
     PressButton(box, IDOK);
+    WaitFor([&] { return !::IsWindow(box.window); });
+
+    // A picture the title stamp cannot read ends the command before the hand-over.
+    WritePhoto(session_.workFolder() / gone, 64, 48, 7);
+    std::ofstream(session_.workFolder() / ListEntries(session_.Control(id::ListBox1))[2],
+                  std::ios::binary)
+        << "not a picture";
+    Click(session_.Control(id::Titlebefore));
+    ASSERT_TRUE(WaitFor([&] { return IsChecked(session_.Control(id::Titlebefore)); }));
+    Restore();
+    Send();
+    box = WaitForMessageBox(session_.program().id(), L"pictoraft");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box.text.empty());
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
+    EXPECT_FALSE(fs::exists(record_));
+    PressButton(box, IDOK);
     EXPECT_EQ(session_.Close(), 0);
 }
 
