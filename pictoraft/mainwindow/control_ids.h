@@ -56,6 +56,16 @@ enum MainWindow : int {
     GroupBox3,           // FTP group
 };
 
+// The holding-folder group (GroupBox2) in the side panel; children of Panel2.
+enum HoldingFolder : int {
+    Label6 = 500, // "Select folder"
+    Edit3,        // the holding folder
+    Button12,     // choose the holding folder
+    Button13,     // copy the work list to the holding folder
+    Button19,     // copy the holding folder's pictures to the work folder
+    Button14,     // open the holding folder
+};
+
 // Items of the work list's pop-up menu (PopupMenu1), in menu order.
 enum PopupMenu1 : int {
     Rotateright1 = 400,

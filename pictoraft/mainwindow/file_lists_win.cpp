@@ -18,13 +18,20 @@ namespace pictoraft {
 
 namespace id = control_ids;
 
-void ListFilesByMask(const std::wstring& mask, const win32::ListBoxControl& list) {
+std::vector<std::wstring> FilesByMask(const std::wstring& mask) {
+    std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
     win32::FindHandle search(::FindFirstFileW(mask.c_str(), &found));
-    if (!search) return;
+    if (!search) return names;
     do {
-        list.Add(found.cFileName);
+        names.emplace_back(found.cFileName);
     } while (::FindNextFileW(search.get(), &found));
+    return names;
+}
+
+void ListFilesByMask(const std::wstring& mask, const win32::ListBoxControl& list) {
+    for (const std::wstring& name : FilesByMask(mask))
+        list.Add(name);
 }
 
 void OpenFolderInFileBrowser(const std::wstring& folder) {
@@ -199,14 +206,6 @@ void TForm1::Image2DblClick() {
     const std::filesystem::path readme =
         std::filesystem::path(program).parent_path() / L"readme.rtf";
     OpenWithItsProgram(readme.wstring());
-}
-
-void TForm1::Button7Click() {
-    // The e-mail hand-off is not part of this build yet: the button does nothing.
-}
-
-void TForm1::Button11Click() {
-    // The update check is not part of this build yet: the button does nothing.
 }
 
 } // namespace pictoraft

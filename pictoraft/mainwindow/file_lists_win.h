@@ -4,6 +4,7 @@
 #include "win32/controls.h"
 
 #include <string>
+#include <vector>
 
 namespace pictoraft {
 
@@ -11,6 +12,8 @@ namespace pictoraft {
 // `mask` (a folder path plus "*.jpg"), any attribute, folders included; nothing when
 // the search finds nothing or fails. The list is not emptied first.
 void ListFilesByMask(const std::wstring& mask, const win32::ListBoxControl& list);
+// The same names in a list of their own.
+std::vector<std::wstring> FilesByMask(const std::wstring& mask);
 
 // The system's file browser in a new window rooted at `folder`; failures are silent.
 void OpenFolderInFileBrowser(const std::wstring& folder);

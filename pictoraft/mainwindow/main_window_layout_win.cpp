@@ -134,6 +134,7 @@ constexpr Hint kHints[] = {
     {id::Button8, L"Change file name"},
     {id::Button10, L"Font used for title"},
     {id::Image2, L"Double click to open Readme file"},
+    {id::Edit3, L"Select folder to copy to/copy from"},
 };
 
 constexpr const wchar_t* kFilterNames[] = {L"NoFilter", L"Box",      L"Triangle", L"Hermite",
@@ -168,6 +169,7 @@ void TForm1::CreateLayout() {
     win32::CreateControls(handle(), kControls, win32::ControlResources{fonts, {}});
     win32::CreateControls(::GetDlgItem(handle(), id::Panel2), kSidePanelControls,
                           win32::ControlResources{fonts, {}});
+    CreateHoldingFolderGroup(::GetDlgItem(handle(), id::Panel2));
     // Overlapping controls (the open side panel) must not draw over one another. The
     // frames go to the bottom so that what lies in them is drawn over them.
     ::EnumChildWindows(handle(), ClipSibling, 0);

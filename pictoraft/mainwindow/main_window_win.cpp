@@ -51,6 +51,10 @@ constexpr win32::CommandBinding<TForm1> kBindings[] = {
     {id::Button9, BN_CLICKED, &TForm1::Button9Click},
     {id::Button10, BN_CLICKED, &TForm1::Button10Click},
     {id::Button11, BN_CLICKED, &TForm1::Button11Click},
+    {id::Button12, BN_CLICKED, &TForm1::Button12Click},
+    {id::Button13, BN_CLICKED, &TForm1::Button13Click},
+    {id::Button19, BN_CLICKED, &TForm1::Button19Click},
+    {id::Button14, BN_CLICKED, &TForm1::Button14Click},
     {id::ListBox1, LBN_SELCHANGE, &TForm1::ListBox1Click},
     {id::ListBox1, LBN_DBLCLK, &TForm1::ListBox1DblClick},
     {id::Image2, STN_DBLCLK, &TForm1::Image2DblClick},
@@ -154,7 +158,7 @@ void TForm1::FormCreate() {
     defaultPicture_ = DrawDefaultPicture();
     const Bitmap logo = DrawLogo(font_.get());
     logo_.SetPixels(logo.width(), logo.height(), logo.data(), logo.stride());
-    Item(id::Label4).SetText(L"Version 4.1.1");
+    Item(id::Label4).SetText(L"FREEWARE\r\nVersion: " + versionInfo_.fileVersion);
     SetPreview(defaultPicture_);
     previewChangeAttached_ = true;
 }
@@ -219,9 +223,10 @@ bool TForm1::MenuItemEnabled(int item) const {
 bool TForm1::PreTranslateMessage(const MSG& msg) {
     if (msg.message == WM_MOUSEMOVE) {
         // The control under the mouse is the main window's child that holds the window
-        // the message is for (a drop-down's parts, a number box's arrows).
+        // the message is for (a drop-down's parts, a number box's arrows), or a control
+        // with a hint of its own on the side panel.
         HWND control = msg.hwnd;
-        while (control && ::GetParent(control) != handle())
+        while (control && ::GetParent(control) != handle() && !*HintOf(::GetDlgCtrlID(control)))
             control = ::GetParent(control);
         if (control) ShowHint(control);
         return false;

@@ -6,6 +6,7 @@
 
 #include "pictoraft/batch/resize_thread_win.h"
 #include "pictoraft/mainwindow/application_win.h"
+#include "pictoraft/mainwindow/version_info_win.h"
 #include "pictoraft/picture/bitmap.h"
 #include "pictoraft/picture/title_font.h"
 #include "win32/controls.h"
@@ -51,6 +52,10 @@ public:
     void Button9Click();
     void Button10Click();
     void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    void Button19Click();
+    void Button14Click();
     void ListBox1Click();
     void ListBox1DblClick();
     void Image2DblClick();
@@ -83,12 +88,15 @@ private:
     void DrawWorkListEntry(const DRAWITEMSTRUCT& item);
     void PictureStateChanged(const std::filesystem::path& destination, PictureState state);
     void LayOutSidePanel();
+    void CreateHoldingFolderGroup(HWND sidePanel);
 
     // The shared model.
     win32::Control Item(int id) const { return win32::Control(handle(), id); }
     win32::ListBoxControl SourceList() const;
     win32::ListBoxControl WorkList() const;
     std::wstring SourceFolder() const;
+    win32::Control SidePanelItem(int id) const;
+    std::wstring HoldingFolder() const; // as typed: a prefix that should end with "\"
     void RefreshImageCount();
     void RefreshSelectedCount();
     int SelectedSizeItem() const;
@@ -110,6 +118,7 @@ private:
 
     HINSTANCE instance_;
     TApplication& application_;
+    TVersionInfo versionInfo_; // read as the window is built
     win32::Font font_;
     win32::Font boldFont_;
     std::wstring workFolder_; // ends with "\"

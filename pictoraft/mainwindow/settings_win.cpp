@@ -3,6 +3,7 @@
 #include "pictoraft/mainwindow/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/mainwindow/settings_number.h"
+#include "pictoraft/mainwindow/web_addresses.h"
 #include "win32/text.h"
 
 #include <algorithm>
@@ -77,6 +78,9 @@ void TForm1::LoadSettings() {
     SetMaxThreads(file.ReadInteger(L"MaxThrds", 10));
     // Not in the window: 0 keeps the stored pixels as they lie, for anyone relying on that.
     choices_->autoOrient = file.ReadInteger(L"AutoOrient", 1) != 0;
+
+    // Read only: a user (or a test) may point the update check at another server.
+    versionInfo_.url = file.ReadText(L"UpdateURL", kDefaultUpdateUrl);
 }
 
 void TForm1::SaveSettings() {

@@ -109,7 +109,11 @@ long PictoraftSession::Close() {
 }
 
 bool PictoraftSession::ChooseSourceFolder(const fs::path& folder) {
-    Click(Control(id::Button1));
+    return ChooseFolderWith(Control(id::Button1), folder);
+}
+
+bool PictoraftSession::ChooseFolderWith(HWND button, const fs::path& folder) {
+    Click(button);
     HWND dialog = nullptr;
     WaitFor([&] {
         for (HWND top : TopLevelWindows(running_->id()))

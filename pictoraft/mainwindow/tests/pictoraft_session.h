@@ -43,6 +43,8 @@ public:
 
     // Chooses a folder through the folder dialog, typing its path as a user can.
     bool ChooseSourceFolder(const fs::path& folder);
+    // The same through the folder dialog that `button` opens.
+    bool ChooseFolderWith(HWND button, const fs::path& folder);
     // Waits until no worker is active.
     bool WaitForWorkers();
     void Screenshot(const std::string& name) const;
