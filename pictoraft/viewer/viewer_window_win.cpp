@@ -1,6 +1,7 @@
 #include "pictoraft/viewer/viewer_window_win.h"
 
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/viewer/display_scale.h"
 #include "pictoraft/viewer/viewer_ids.h"
 #include "win32/control_table.h"
 #include "win32/gdi.h"
@@ -102,9 +103,8 @@ void TForm2::Open(const std::wstring& path, bool autoOrient) {
 
 void TForm2::SetPicture(Bitmap picture) {
     picture.ToBgr24();
-    // SetPixels changes nothing when it fails, so a failure keeps the old picture.
-    shown_.SetPixels(picture.width(), picture.height(), picture.data(), picture.stride());
     picture_ = std::move(picture);
+    shownSize_.reset();
     ::InvalidateRect(handle(), nullptr, FALSE);
 }
 
@@ -131,12 +131,27 @@ void TForm2::Paint() {
         const RECT all{0, 0, client.width, client.height};
         ::FillRect(buffer.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
         const Extent displayed = Displayed();
+        UpdateShown(displayed);
         shown_.DrawStretched(buffer.get(), RECT{0, 0, displayed.width, displayed.height});
         ::BitBlt(dc, 0, 0, client.width, client.height, buffer.get(), 0, 0, SRCCOPY);
     }
     // A repaint during a drag covers the band; drawn again, it can still be erased.
     if (dragging_) DrawRubberBand(dc);
     ::EndPaint(handle(), &paint);
+}
+
+void TForm2::UpdateShown(Extent displayed) {
+    if (shownSize_ == displayed) return;
+    shown_.Clear();
+    shownSize_ = displayed;
+    if (displayed.width < 1 || displayed.height < 1) return;
+    // Reduced by averaging here: the system's smoothing stretch is not smooth
+    // everywhere (Wine draws it like a plain stretch).
+    const Bitmap reduced = displayed == Extent{picture_.width(), picture_.height()}
+                               ? Bitmap{}
+                               : AreaAverage(picture_, displayed.width, displayed.height);
+    const Bitmap& pixels = reduced.empty() ? picture_ : reduced;
+    shown_.SetPixels(pixels.width(), pixels.height(), pixels.data(), pixels.stride());
 }
 
 void TForm2::FormResize() {

@@ -10,6 +10,7 @@
 #include "win32/window.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pictoraft {
@@ -67,6 +68,8 @@ private:
 
     // The picture and how it shows.
     void SetPicture(Bitmap picture);
+    // Makes the copy drawn for this displayed size, once per size and picture.
+    void UpdateShown(Extent displayed);
     Extent ClientExtent() const;
     Extent Displayed() const;
     // Draws the rubber band between the start and the current point by inverting the
@@ -78,7 +81,9 @@ private:
     ViewerHost host_;
     std::wstring viewerPath_;
     Bitmap picture_;
-    win32::PictureBox shown_; // the picture as a device-independent bitmap, for drawing
+    // The picture as drawn: a device-independent bitmap of the displayed size.
+    win32::PictureBox shown_;
+    std::optional<Extent> shownSize_;
     bool dragging_ = false;
     POINT start_{};
     POINT current_{};

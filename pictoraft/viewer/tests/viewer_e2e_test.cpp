@@ -41,7 +41,8 @@ COLORREF ScreenPixel(HWND window, POINT client) {
 
 class Viewer : public ::testing::Test {
 protected:
-    // Photos written straight into the work folder and listed by "Load all".
+    // Photos written straight into the work folder (beside any the test put there)
+    // and listed by "Load all".
     void StartWith(const std::vector<std::pair<std::wstring, SIZE>>& photos) {
         fs::create_directories(session.workFolder());
         int seed = 0;
@@ -51,7 +52,8 @@ protected:
         ASSERT_TRUE(window);
         work = session.Control(id::ListBox1);
         Click(session.Control(id::Button2));
-        ASSERT_TRUE(WaitFor([&] { return ListEntries(work).size() == photos.size(); }));
+        const auto files = std::distance(fs::directory_iterator(session.workFolder()), {});
+        ASSERT_TRUE(WaitFor([&] { return std::ssize(ListEntries(work)) == files; }));
     }
     void TearDown() override {
         if (window) {
@@ -171,6 +173,31 @@ TEST_F(Viewer, FitsAPhotoAndCropsItWithACtrlDrag) {
     EXPECT_EQ(ReadText(viewer), WindowCaption(437, 219));
     // The main window's preview was reloaded from the replaced file.
     EXPECT_EQ(ReadText(session.Control(id::GroupBox1)), L"Image size: 437 x 219 pixels");
+}
+
+// Columns of one pixel, black and white by turns, reduced 4.37 times: smoothed they
+// give grey; dropping pixels would give black and white stripes.
+TEST_F(Viewer, DrawsAReducedPhotoSmoothed) {
+    fs::create_directories(session.workFolder());
+    Bitmap stripes(1600, 1200);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes.row(y)[3 * x + c] = x % 2 ? 255 : 0;
+    pictoraft::JpegPicture picture;
+    picture.GivePixels(stripes);
+    picture.save(Work(L"stripes.jpg"));
+    StartWith({});
+    HWND viewer = OpenByDoubleClick(L"stripes.jpg");
+    ASSERT_TRUE(viewer);
+    ::Sleep(300);
+    int extremes = 0;
+    for (int x = 0; x < 366; ++x) {
+        const int grey = GetGValue(ScreenPixel(viewer, {x, 100}));
+        if (grey < 64 || grey > 192) ++extremes;
+    }
+    EXPECT_LT(extremes, 10) << "of 366 displayed pixels are nearly black or white";
+    SaveShot(viewer, "viewer-stripes");
 }
 
 TEST_F(Viewer, GesturesThatDoNotCrop) {
