@@ -24,12 +24,14 @@ void PictureBox::SetPixels(int width, int height, const std::uint8_t* rows, std:
                     rows + stride * static_cast<std::size_t>(y),
                     static_cast<std::size_t>(width) * 3);
     bitmap_ = std::move(bitmap);
+    bits_ = target;
     width_ = width;
     height_ = height;
 }
 
 void PictureBox::Clear() {
     bitmap_.reset();
+    bits_ = nullptr;
     width_ = height_ = 0;
 }
 
@@ -59,7 +61,11 @@ RECT PictureBox::PlaceIn(const RECT& area) const {
 void PictureBox::Draw(HDC dc, const RECT& area, HBRUSH background) const {
     ::FillRect(dc, &area, background);
     if (!bitmap_) return;
-    const RECT place = PlaceIn(area);
+    DrawStretched(dc, PlaceIn(area));
+}
+
+void PictureBox::DrawStretched(HDC dc, const RECT& place) const {
+    if (!bitmap_) return;
     MemoryDc source(::CreateCompatibleDC(dc));
     if (!source) return;
     SelectedObject selected(source.get(), bitmap_.get());
@@ -68,6 +74,16 @@ void PictureBox::Draw(HDC dc, const RECT& area, HBRUSH background) const {
     ::StretchBlt(dc, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  source.get(), 0, 0, width_, height_, SRCCOPY);
     ::SetStretchBltMode(dc, previousMode);
+}
+
+void PictureBox::CopyPixels(std::uint8_t* rows, std::size_t stride) const {
+    if (!bits_) return;
+    ::GdiFlush();
+    const std::size_t dibStride = (static_cast<std::size_t>(width_) * 3 + 3) & ~std::size_t{3};
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(rows + stride * static_cast<std::size_t>(y),
+                    bits_ + dibStride * static_cast<std::size_t>(y),
+                    static_cast<std::size_t>(width_) * 3);
 }
 
 } // namespace win32

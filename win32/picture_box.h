@@ -33,9 +33,17 @@ public:
 
     // Fills `area` with `background` and draws the picture (for WM_DRAWITEM).
     void Draw(HDC dc, const RECT& area, HBRUSH background) const;
+    // Draws the whole picture stretched onto `place`, smoothed (a photo scaled down
+    // looks like a photo, not a mosaic of dropped pixels).
+    void DrawStretched(HDC dc, const RECT& place) const;
+
+    // Copies the pixels out (3 bytes blue, green, red each, rows `stride` bytes apart,
+    // top row first) into `rows`, which holds height() such rows.
+    void CopyPixels(std::uint8_t* rows, std::size_t stride) const;
 
 private:
     BitmapHandle bitmap_;
+    const std::uint8_t* bits_ = nullptr; // the DIB's rows, top row first
     int width_ = 0;
     int height_ = 0;
 };

@@ -23,6 +23,10 @@ void ShowPopupMenu(HWND owner, std::span<const MenuItemSpec> items, POINT screen
     Menu menu(::CreatePopupMenu());
     if (!menu) return;
     for (const MenuItemSpec& item : items) {
+        if (!item.caption) {
+            ::AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
         std::wstring text = item.caption;
         if (item.shortcut) text += L"\t" + std::wstring(item.shortcut);
         UINT flags = MF_STRING;

@@ -10,7 +10,7 @@ namespace win32 {
 
 struct MenuItemSpec {
     int id;
-    const wchar_t* caption;
+    const wchar_t* caption;  // null: a separator line
     const wchar_t* shortcut; // shown right-aligned, e.g. L"Ctrl+R"; may be null
 };
 

@@ -4,6 +4,7 @@
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/picture/bmp_codec.h"
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/viewer/viewer_window_win.h"
 #include "win32/shell_dialogs.h"
 #include "win32/text.h"
 #include "win32/window.h"
@@ -193,7 +194,7 @@ void TForm1::ListBox1DblClick() {
         OpenWithItsProgram(path);
         return;
     }
-    // Without Ctrl the viewer window opens the picture; it is not part of this build yet.
+    viewer_->Open(path, choices_->autoOrient);
 }
 
 void TForm1::Button6Click() {

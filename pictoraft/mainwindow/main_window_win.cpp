@@ -2,6 +2,7 @@
 
 #include "pictoraft/mainwindow/art_win.h"
 #include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/viewer/viewer_window_win.h"
 #include "win32/control_table.h"
 #include "win32/messages.h"
 #include "win32/popup_menu.h"
@@ -126,6 +127,7 @@ TForm1::TForm1(HINSTANCE instance, TApplication& application)
     placement.parent = application.handle();
     Create(instance, windowClass, placement);
     application.SetMainWindow(handle());
+    CreateViewer();
 }
 
 TForm1::~TForm1() {

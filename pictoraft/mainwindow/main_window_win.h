@@ -23,6 +23,8 @@
 
 namespace pictoraft {
 
+class TForm2;
+
 class TForm1 : public win32::Window {
 public:
     static constexpr int kClientWidth = 690;
@@ -79,6 +81,8 @@ private:
     void FormClose();
     void FormResize();
     void CreateLayout();
+    // The viewer window (TForm2), created hidden once the main window exists.
+    void CreateViewer();
     void LoadSettings();
     void SaveSettings();
     void ShowWorkListMenu(POINT screenPoint);
@@ -139,6 +143,8 @@ private:
 
     bool sidePanelOpen_ = false;
     int sidePanelWidth_ = 305;
+
+    std::unique_ptr<TForm2> viewer_;
 };
 
 } // namespace pictoraft

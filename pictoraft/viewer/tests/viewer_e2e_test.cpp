@@ -1,0 +1,390 @@
+// The viewer and cropper window driven as a user drives it: opened from the work list,
+// fitted, cropped with a Ctrl-drag, stretched, sharpened, turned and written back.
+#include "pictoraft_session.h"
+
+#include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/resize_bilinear.h"
+#include "pictoraft/picture/rotate.h"
+#include "pictoraft/picture/sharpen.h"
+#include "pictoraft/picture/tests/fixtures.h"
+#include "pictoraft/viewer/viewer_geometry.h"
+#include "pictoraft/viewer/viewer_ids.h"
+#include "testing/pointer_input.h"
+#include "testing/screenshot.h"
+#include "win32/gdi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_ui;
+using namespace pictoraft_e2e;
+namespace menu = pictoraft::viewer_ids;
+using pictoraft::Bitmap;
+
+std::wstring WindowCaption(int width, int height) {
+    return L"Window: " + std::to_wstring(width) + L" x " + std::to_wstring(height) + L" px";
+}
+
+// What "Replace original" writes for these pixels: a new picture, so always baseline.
+std::vector<std::uint8_t> Encoded(const Bitmap& pixels) {
+    pictoraft::JpegPicture picture;
+    picture.GivePixels(pixels);
+    return picture.EncodedBytes();
+}
+
+COLORREF ScreenPixel(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    win32::WindowDc screen(nullptr);
+    return ::GetPixel(screen.get(), client.x, client.y);
+}
+
+class Viewer : public ::testing::Test {
+protected:
+    // Photos written straight into the work folder (beside any the test put there)
+    // and listed by "Load all".
+    void StartWith(const std::vector<std::pair<std::wstring, SIZE>>& photos) {
+        fs::create_directories(session.workFolder());
+        int seed = 0;
+        for (const auto& [name, size] : photos)
+            WritePhoto(Work(name), size.cx, size.cy, ++seed);
+        window = session.Start();
+        ASSERT_TRUE(window);
+        work = session.Control(id::ListBox1);
+        Click(session.Control(id::Button2));
+        const auto files = std::distance(fs::directory_iterator(session.workFolder()), {});
+        ASSERT_TRUE(WaitFor([&] { return std::ssize(ListEntries(work)) == files; }));
+    }
+    void TearDown() override {
+        if (window) {
+            EXPECT_EQ(session.Close(), 0);
+        }
+    }
+    fs::path Work(const std::wstring& name) const { return session.workFolder() / name; }
+
+    HWND FindViewer() {
+        for (HWND top : TopLevelWindows(session.program().id()))
+            if (ClassName(top) == L"TForm2") return top;
+        return nullptr;
+    }
+    // Opens an entry as a double-click does: the click selects it (and loads the
+    // preview), the list then reports the double-click. (Wine's list box under Xvfb
+    // misses the second click of injected double-clicks now and then.)
+    HWND OpenByDoubleClick(const std::wstring& entry) {
+        SelectEntries(work, {IndexOf(work, entry)});
+        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id::ListBox1, LBN_DBLCLK),
+                       reinterpret_cast<LPARAM>(work));
+        return WaitForViewer();
+    }
+    HWND WaitForViewer() {
+        HWND viewer = nullptr;
+        WaitFor([&] { return (viewer = FindViewer()) && IsVisible(viewer); });
+        EXPECT_TRUE(viewer && IsVisible(viewer));
+        return viewer;
+    }
+    bool CaptionIs(HWND viewer, const std::wstring& caption) {
+        return WaitFor([&] { return ReadText(viewer) == caption; }, 5s);
+    }
+    // Ctrl-drag from `from` to `to`, through a point between; Ctrl is let go before
+    // the button when `releaseCtrlFirst`. Returns the caption seen at the end of the
+    // drag, with the band still drawn; `screenshot` names a screenshot taken then.
+    // The mouse messages are posted with the key state a user's drag gives them: under
+    // Wine a key pressed through the input queue is forgotten again as soon as the X
+    // server reports the pointer, so real input can't hold Ctrl through a drag here.
+    std::wstring CtrlDrag(HWND viewer, POINT from, POINT to, bool releaseCtrlFirst = false,
+                          const std::string& screenshot = {}) {
+        const WPARAM held = MK_LBUTTON | MK_CONTROL;
+        Mouse(viewer, WM_LBUTTONDOWN, held, from);
+        Mouse(viewer, WM_MOUSEMOVE, held, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Mouse(viewer, WM_MOUSEMOVE, held, to);
+        const std::wstring caption = SettledCaption(viewer);
+        if (!screenshot.empty()) SaveShot(viewer, screenshot);
+        Mouse(viewer, WM_LBUTTONUP, releaseCtrlFirst ? 0 : MK_CONTROL, to);
+        SettledCaption(viewer);
+        return caption;
+    }
+    static void Mouse(HWND viewer, UINT message, WPARAM keys, POINT at) {
+        ::PostMessageW(viewer, message, keys, MAKELPARAM(at.x, at.y));
+    }
+    // The caption once it has stopped changing.
+    std::wstring SettledCaption(HWND viewer) {
+        std::wstring caption = ReadText(viewer);
+        for (int still = 0, round = 0; still < 4 && round < 50; ++round) {
+            ::Sleep(100);
+            const std::wstring now = ReadText(viewer);
+            still = now == caption ? still + 1 : 0;
+            caption = now;
+        }
+        return caption;
+    }
+    void SaveShot(HWND viewer, const std::string& name) {
+        ::Sleep(200);
+        SaveWindowScreenshot(viewer, fs::path(PICTORAFT_SCREENSHOTS) / (name + ".png"));
+    }
+    // "Show full size" by Enter, which makes the client area the picture's size.
+    SIZE PictureSize(HWND viewer) {
+        PressKey(viewer, VK_RETURN);
+        ::Sleep(300);
+        return ClientSize(viewer);
+    }
+    // Runs a command and returns once it has run (no message box expected).
+    void Run(HWND viewer, int command) {
+        ::SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+    Bitmap Decoded(const std::wstring& name) { return DecodeFile(Work(name)); }
+
+    PictoraftSession session;
+    HWND window = nullptr;
+    HWND work = nullptr;
+};
+
+TEST_F(Viewer, FitsAPhotoAndCropsItWithACtrlDrag) {
+    StartWith({{L"wide.jpg", {1600, 1200}}});
+    const Bitmap original = Decoded(L"wide.jpg");
+    HWND viewer = OpenByDoubleClick(L"wide.jpg");
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(ReadText(viewer), WindowCaption(366, 291));
+    const SIZE client = ClientSize(viewer);
+    EXPECT_EQ(client.cx, 366);
+    EXPECT_EQ(client.cy, 291);
+    EXPECT_TRUE(::GetWindowLongW(viewer, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(::GetWindowLongW(viewer, GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_TRUE(IsEnabled(window)) << "the viewer is not modal";
+    ::Sleep(300);
+    // Displayed 366 x 274 from the top-left corner: row 274 is the window's background.
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(ScreenPixel(viewer, {200, 280}), face);
+    EXPECT_EQ(ScreenPixel(viewer, {365, 274}), face);
+    EXPECT_NE(ScreenPixel(viewer, {5, 273}), face);
+    SaveShot(viewer, "viewer-fitted-photo");
+
+    const std::wstring caption = CtrlDrag(viewer, {10, 10}, {110, 60}, false, "viewer-crop-drag");
+    EXPECT_EQ(caption, L"Crop size: 437 x 219 px");
+    // The caption stays until the window's size changes; the band is gone again.
+    EXPECT_EQ(ReadText(viewer), L"Crop size: 437 x 219 px");
+    SaveShot(viewer, "viewer-after-crop");
+
+    Run(viewer, menu::Replace1);
+    const Bitmap expected = pictoraft::CropBitmap(original, {44, 44, 481, 263});
+    EXPECT_EQ(DiskBytes(Work(L"wide.jpg")), Encoded(expected));
+    const SIZE full = PictureSize(viewer);
+    EXPECT_EQ(full.cx, 437);
+    EXPECT_EQ(full.cy, 219);
+    EXPECT_EQ(ReadText(viewer), WindowCaption(437, 219));
+    // The main window's preview was reloaded from the replaced file.
+    EXPECT_EQ(ReadText(session.Control(id::GroupBox1)), L"Image size: 437 x 219 pixels");
+}
+
+// Columns of one pixel, black and white by turns, reduced 4.37 times: smoothed they
+// give grey; dropping pixels would give black and white stripes.
+TEST_F(Viewer, DrawsAReducedPhotoSmoothed) {
+    fs::create_directories(session.workFolder());
+    Bitmap stripes(1600, 1200);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes.row(y)[3 * x + c] = x % 2 ? 255 : 0;
+    pictoraft::JpegPicture picture;
+    picture.GivePixels(stripes);
+    picture.save(Work(L"stripes.jpg"));
+    StartWith({});
+    HWND viewer = OpenByDoubleClick(L"stripes.jpg");
+    ASSERT_TRUE(viewer);
+    ::Sleep(300);
+    int extremes = 0;
+    for (int x = 0; x < 366; ++x) {
+        const int grey = GetGValue(ScreenPixel(viewer, {x, 100}));
+        if (grey < 64 || grey > 192) ++extremes;
+    }
+    EXPECT_LT(extremes, 10) << "of 366 displayed pixels are nearly black or white";
+    SaveShot(viewer, "viewer-stripes");
+}
+
+TEST_F(Viewer, GesturesThatDoNotCrop) {
+    StartWith({{L"wide.jpg", {1600, 1200}}});
+    const Bitmap original = Decoded(L"wide.jpg");
+    HWND viewer = OpenByDoubleClick(L"wide.jpg");
+    ASSERT_TRUE(viewer);
+    ::Sleep(300);
+    const COLORREF before = ScreenPixel(viewer, {60, 10});
+
+    // Without Ctrl: nothing drawn, the caption unchanged.
+    Mouse(viewer, WM_LBUTTONDOWN, MK_LBUTTON, {10, 10});
+    Mouse(viewer, WM_MOUSEMOVE, MK_LBUTTON, {60, 30});
+    Mouse(viewer, WM_MOUSEMOVE, MK_LBUTTON, {110, 60});
+    ::Sleep(300);
+    EXPECT_EQ(ReadText(viewer), WindowCaption(366, 291));
+    EXPECT_EQ(ScreenPixel(viewer, {60, 10}), before);
+    Mouse(viewer, WM_LBUTTONUP, 0, {110, 60});
+
+    // Ctrl let go before the button: the band shows during the drag, then no crop.
+    EXPECT_EQ(CtrlDrag(viewer, {10, 10}, {110, 60}, true), L"Crop size: 437 x 219 px");
+    EXPECT_EQ(ScreenPixel(viewer, {60, 10}), before) << "the band is erased";
+    // A Ctrl-click without moving, and a drag wholly below the picture: no area.
+    Mouse(viewer, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, {50, 50});
+    Mouse(viewer, WM_LBUTTONUP, MK_CONTROL, {50, 50});
+    EXPECT_EQ(CtrlDrag(viewer, {10, 280}, {100, 290}), L"Crop size: 393 x 0 px");
+
+    Run(viewer, menu::Replace1);
+    EXPECT_EQ(DiskBytes(Work(L"wide.jpg")), Encoded(original));
+
+    // Corners the wrong way round and past the picture's edge: normalised and clipped.
+    EXPECT_EQ(CtrlDrag(viewer, {360, 285}, {300, 200}), L"Crop size: 262 x 324 px");
+    Run(viewer, menu::Replace1);
+    EXPECT_EQ(DiskBytes(Work(L"wide.jpg")),
+              Encoded(pictoraft::CropBitmap(original, {1311, 876, 1574, 1200})));
+}
+
+TEST_F(Viewer, TallAndSmallPicturesAndFullSize) {
+    StartWith({{L"tall.jpg", {1200, 1600}}, {L"small.jpg", {300, 200}}});
+    HWND viewer = OpenByDoubleClick(L"tall.jpg");
+    ASSERT_TRUE(viewer);
+    ::Sleep(300);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(ScreenPixel(viewer, {218, 5}), face);
+    EXPECT_NE(ScreenPixel(viewer, {217, 290}), face);
+
+    // Enter on the work list opens the focused entry.
+    PressKey(viewer, VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(viewer); }));
+    SelectEntries(work, {IndexOf(work, L"small.jpg")});
+    ::Sleep(300);
+    PressKey(work, VK_RETURN);
+    viewer = WaitForViewer();
+    ASSERT_TRUE(viewer);
+    ::Sleep(300);
+    // Own size, top-left: mapped 1 : 1.
+    EXPECT_EQ(ScreenPixel(viewer, {300, 5}), face);
+    EXPECT_EQ(ScreenPixel(viewer, {5, 200}), face);
+    EXPECT_NE(ScreenPixel(viewer, {299, 199}), face);
+    EXPECT_EQ(CtrlDrag(viewer, {10, 20}, {110, 70}), L"Crop size: 100 x 50 px");
+    SIZE full = PictureSize(viewer);
+    EXPECT_EQ(full.cx, 100);
+    EXPECT_EQ(full.cy, 50);
+
+    // "Reload original" brings the preview's picture back; a double-click on the
+    // picture shows it at full size.
+    Run(viewer, menu::Reload1);
+    DoubleClickAt(viewer, POINT{20, 20});
+    EXPECT_TRUE(CaptionIs(viewer, WindowCaption(300, 200)));
+    full = ClientSize(viewer);
+    EXPECT_EQ(full.cx, 300);
+    EXPECT_EQ(full.cy, 200);
+    SaveShot(viewer, "viewer-full-size");
+}
+
+TEST_F(Viewer, StretchesSharpensTurnsAndReplacesBaseline) {
+    StartWith({{L"wide.jpg", {1600, 1200}}});
+    // A progressive file: "Replace original" writes it baseline.
+    const Bitmap pixels = PhotoBitmap(1600, 1200, 7);
+    pictoraft::test_support::WriteBytes(
+        Work(L"wide.jpg"), pictoraft::test_support::MakeJpegStream(
+                               pixels, pictoraft::test_support::StreamKind::Progressive));
+    ASSERT_TRUE(pictoraft::JpegPicture::load(Work(L"wide.jpg")).progressive());
+    const Bitmap original = Decoded(L"wide.jpg");
+    HWND viewer = OpenByDoubleClick(L"wide.jpg");
+    ASSERT_TRUE(viewer);
+
+    // Ctrl+S: "Resize to window", typed as a user types it.
+    ::SetForegroundWindow(viewer);
+    ::Sleep(200);
+    HoldKey(VK_CONTROL);
+    TypeKey('S');
+    ReleaseKey(VK_CONTROL);
+    ::Sleep(500);
+    Run(viewer, menu::Replace1);
+    Bitmap stretched = original;
+    pictoraft::ResizeBilinear(stretched, 366, 291);
+    EXPECT_EQ(DiskBytes(Work(L"wide.jpg")), Encoded(stretched));
+    EXPECT_FALSE(pictoraft::JpegPicture::load(Work(L"wide.jpg")).progressive());
+    EXPECT_EQ(std::vector<std::uint8_t>(stretched.row(0), stretched.row(0) + 3),
+              std::vector<std::uint8_t>(original.row(0), original.row(0) + 3));
+
+    // Sharpen, then Ctrl+R and the menu's "Rotate left" twice: a quarter turn left.
+    Run(viewer, menu::Sharpen1);
+    HoldKey(VK_CONTROL);
+    TypeKey('R');
+    ReleaseKey(VK_CONTROL);
+    ::Sleep(300);
+    Run(viewer, menu::Rotateleft1);
+    Run(viewer, menu::Rotateleft1);
+    Run(viewer, menu::Replace1);
+    Bitmap expected = stretched;
+    pictoraft::SharpenBitmap(expected, 2.0f);
+    pictoraft::RotateBitmapLeft(expected);
+    EXPECT_EQ(DiskBytes(Work(L"wide.jpg")), Encoded(expected));
+    const SIZE full = PictureSize(viewer);
+    EXPECT_EQ(full.cx, 291);
+    EXPECT_EQ(full.cy, 366);
+}
+
+TEST_F(Viewer, ErrorsAndAnEntryNoLongerListed) {
+    StartWith({{L"a.jpg", {300, 200}}, {L"line.jpg", {1, 40}}, {L"dot.jpg", {2, 2}}});
+    // Sharpen on a picture below 3 x 3: the standard error box, the picture kept.
+    HWND viewer = OpenByDoubleClick(L"dot.jpg");
+    ASSERT_TRUE(viewer);
+    SendMenuCommand(viewer, menu::Sharpen1);
+    MessageBoxWindow box = WaitForMessageBox(session.program().id(), L"pictoraft");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, L"Bitmap must be at least 3x3");
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !MessageBoxShown(session.program().id()); }));
+    PressKey(viewer, VK_ESCAPE);
+
+    // "Resize to window" on a picture one pixel wide divides by zero.
+    viewer = OpenByDoubleClick(L"line.jpg");
+    SendMenuCommand(viewer, menu::Resize1);
+    box = WaitForMessageBox(session.program().id(), L"pictoraft");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, L"Division by zero");
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !MessageBoxShown(session.program().id()); }));
+    SIZE full = PictureSize(viewer);
+    EXPECT_EQ(full.cy, 40) << "the picture keeps its pixels";
+    PressKey(viewer, VK_ESCAPE);
+
+    // The entry removed from the work list: nothing is written.
+    viewer = OpenByDoubleClick(L"a.jpg");
+    const auto before = DiskBytes(Work(L"a.jpg"));
+    SelectEntries(work, {IndexOf(work, L"a.jpg")});
+    SendMenuCommand(window, id::Removeimages1);
+    ASSERT_TRUE(WaitFor([&] { return IndexOf(work, L"a.jpg") < 0; }));
+    SendMenuCommand(viewer, menu::Replace1);
+    box = WaitForMessageBox(session.program().id(), L"pictoraft");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, L"File no longer listed - can't replace!");
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !MessageBoxShown(session.program().id()); }));
+    EXPECT_EQ(DiskBytes(Work(L"a.jpg")), before);
+
+    // Esc closes the viewer and forgets its path: "Replace original" then does nothing.
+    PressKey(viewer, VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(viewer); }));
+    SendMenuCommand(viewer, menu::Replace1);
+    ::Sleep(500);
+    EXPECT_FALSE(MessageBoxShown(session.program().id()));
+}
+
+TEST_F(Viewer, ContextMenuInItsOrder) {
+    StartWith({{L"small.jpg", {300, 200}}});
+    HWND viewer = OpenByDoubleClick(L"small.jpg");
+    ASSERT_TRUE(viewer);
+    ::SetForegroundWindow(viewer);
+    RightClickAt(viewer, POINT{40, 40});
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND top : TopLevelWindows(session.program().id()))
+            if (IsVisible(top) && ClassName(top) == L"#32768") popup = top;
+        return popup != nullptr;
+    }));
+    ::Sleep(300);
+    SaveScreenshot((fs::path(PICTORAFT_SCREENSHOTS) / "viewer-menu.png").wstring());
+    // The seventh item, separators skipped, is "Show full size".
+    for (int i = 0; i < 7; ++i)
+        TypeKey(VK_DOWN);
+    TypeKey(VK_RETURN);
+    EXPECT_TRUE(CaptionIs(viewer, WindowCaption(300, 200)));
+}
+
+} // namespace
