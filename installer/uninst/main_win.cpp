@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string OwnPath() {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR parameters, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Started from the install folder, whatever a user saved there: only system
     // libraries may load.
     win32::RestrictDllSearch();
@@ -43,7 +44,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR parameters, int) {
     installer::UsePathSystem(&installer::WindowsPathSystem());
     try {
         const std::string ownPath = OwnPath();
-        switch (installer::StageFor(installer::FirstParameter(parameters ? parameters : ""))) {
+        // Not WinMain's parameters: the runtime cuts an unquoted program path at its
+        // first space, and the list of installed programs gives the path unquoted.
+        const char* commandLine = ::GetCommandLineA();
+        const std::string_view parameters =
+            installer::ParametersAfterProgram(commandLine ? commandLine : "", ownPath);
+        switch (installer::StageFor(installer::FirstParameter(parameters))) {
         case installer::UninstallerStage::CopyAndRestart:
             installer::RunCopyStage(ownPath);
             break;

@@ -17,6 +17,13 @@ enum class UninstallerStage {
 // the quotes removed.
 std::string FirstParameter(std::string_view parameters);
 
+// The parameters of the program's whole command line: what follows its own path.
+// The list of installed programs starts the uninstaller by its path without quotes,
+// spaces and all, so a command line that begins with the program's own path, in
+// any letter case, is taken to end the path there; otherwise the program name ends
+// at its closing quote or at the first space or tab.
+std::string_view ParametersAfterProgram(std::string_view commandLine, std::string_view ownPath);
+
 UninstallerStage StageFor(std::string_view firstParameter);
 
 } // namespace installer

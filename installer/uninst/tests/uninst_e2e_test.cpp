@@ -286,11 +286,34 @@ bool WaitForProcessEnd(const win32::Handle& process) {
 }
 
 // Starts the uninstaller as the list of installed programs does: its registered
-// command, unchanged. The first stage ends at once; the question belongs to the copy.
-Program StartFromTheList(const std::string& displayName) {
-    const std::string command = UninstallString(displayName);
+// command, unchanged and unquoted, as the whole command line. The first stage ends
+// at once; the question belongs to the copy.
+struct Started {
+    win32::Handle process;
+    DWORD id = 0;
+};
+
+Started StartFromTheList(const std::string& displayName) {
+    std::string command = UninstallString(displayName);
     EXPECT_FALSE(command.empty()) << displayName;
-    return Program::Start(Wide(command));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << command;
+        return {};
+    }
+    ::CloseHandle(process.hThread);
+    return {win32::Handle(process.hProcess), process.dwProcessId};
+}
+
+long ExitCode(const Started& started) {
+    if (!started.process || ::WaitForSingleObject(started.process.get(), 15000) != WAIT_OBJECT_0)
+        return -1;
+    DWORD code = 0;
+    ::GetExitCodeProcess(started.process.get(), &code);
+    return static_cast<long>(code);
 }
 
 const std::string kEnvironmentKey =
@@ -315,19 +338,19 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     product.installFolder = folder;
     product.group = "Uninst Demo";
     product.payload = {
-        {"Demo.exe", "MZ demo program"},   {"demo.ini", "[Settings]\r\nTheme=Blue\r\n"},
-        {"readme.txt", "Read me first."},  {"docs/manual.txt", "The manual."},
-        {"docs/Deep/notes.txt", "Notes."}, {"Data/user.db", "user data"}};
+        {"UninstDemo.exe", "MZ demo program"}, {"demo.ini", "[Settings]\r\nTheme=Blue\r\n"},
+        {"readme.txt", "Read me first."},      {"docs/manual.txt", "The manual."},
+        {"docs/Deep/notes.txt", "Notes."},     {"Data/user.db", "user data"}};
     product.tasks = {
-        "{CREATESHORTCUT}|<desktop>\\Uninst Demo|<defaultinstallpath>\\Demo.exe||0||"
+        "{CREATESHORTCUT}|<desktop>\\Uninst Demo|<defaultinstallpath>\\UninstDemo.exe||0||"
         "<defaultinstallpath>|Demo program",
         "{CREATEINTERNETLINK}|<defaultinstallpath>\\Demo website|<programwebsite>",
-        "{ADDREGKEY}|1|Software\\Example Software\\Uninst Demo",
-        "{ADDREGKEY}|1|Software\\Example Software\\Uninst Demo\\Options",
-        "{ADDREGVALUE}|1|Software\\Example Software\\Uninst Demo|InstallPath|"
+        "{ADDREGKEY}|1|Software\\Uninst Test Co\\Uninst Demo",
+        "{ADDREGKEY}|1|Software\\Uninst Test Co\\Uninst Demo\\Options",
+        "{ADDREGVALUE}|1|Software\\Uninst Test Co\\Uninst Demo|InstallPath|"
         "<defaultinstallpath>|0",
-        "{ADDREGVALUE}|1|Software\\Example Software\\Uninst Demo|Runs|0|1",
-        "{ASSOCIATE}|<defaultinstallpath>\\Demo.exe||Open with Demo|udmo||0|Demo document",
+        "{ADDREGVALUE}|1|Software\\Uninst Test Co\\Uninst Demo|Runs|0|1",
+        "{ASSOCIATE}|<defaultinstallpath>\\UninstDemo.exe||Open with Demo|udmo||0|Demo document",
         "{ADDENVVAR}|UNINST_DEMO_HOME|<defaultinstallpath>",
         "{ADDINIGROUP}|<defaultinstallpath>\\demo.ini|Recent",
         "{ADDINIVALUE}|<defaultinstallpath>\\demo.ini|Settings|Language|English",
@@ -337,12 +360,12 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     product.uninstallerTasks = {
         {"Before",
          Fields("{RUNPROGRAM}|" + kChildExe + "|" + child + "before \"" + folder +
-                "Demo.exe\"|0|0|1|1"),
+                "UninstDemo.exe\"|0|0|1|1"),
          "1,1,1,1,1,1"},
         // Runs once the files are gone and holds the progress window for the test.
         {"After",
-         Fields("{RUNPROGRAM}|" + kChildExe + "|" + child + "after \"" + folder + "Demo.exe\" \"" +
-                gate + "\"|0|1|1|1"),
+         Fields("{RUNPROGRAM}|" + kChildExe + "|" + child + "after \"" + folder +
+                "UninstDemo.exe\" \"" + gate + "\"|0|1|1|1"),
          "1,1,1,1,1,1"},
     };
     product.keep = {"<DefaultInstallPath>\\DATA\\User.db"};
@@ -350,8 +373,8 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     EXPECT_EQ(setup.names.uninstallerFile, folder + "Uninst0.exe");
 
     // What the installation made, seen before it goes.
-    const std::string demoKey = "Software\\Example Software\\Uninst Demo";
-    ASSERT_TRUE(fs::exists(installed / "Demo.exe"));
+    const std::string demoKey = "Software\\Uninst Test Co\\Uninst Demo";
+    ASSERT_TRUE(fs::exists(installed / "UninstDemo.exe"));
     ASSERT_TRUE(fs::exists(installed / "Uninst0.exe"));
     ASSERT_TRUE(fs::exists(installed / "Uninst0.dat"));
     ASSERT_TRUE(fs::exists(fs::path(setup.groupFolder) / "Uninstall.lnk"));
@@ -367,12 +390,12 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     // The user keeps notes of their own in a folder of the installation.
     fixture::WriteFileBytes(installed / "docs" / "my notes.txt", "mine");
 
-    Program first = StartFromTheList(setup.displayName);
+    const Started first = StartFromTheList(setup.displayName);
     DWORD processId = 0;
     MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
     ASSERT_TRUE(question);
-    EXPECT_NE(processId, first.id());
-    EXPECT_EQ(first.WaitForExit(), 0);
+    EXPECT_NE(processId, first.id);
+    EXPECT_EQ(ExitCode(first), 0);
     win32::Handle second = OpenProcessToWait(processId);
     EXPECT_EQ(question.text, L"Are you sure you want to uninstall Uninst Demo?");
     EXPECT_TRUE(MessageBoxShowsIcon(question, IDI_QUESTION));
@@ -432,14 +455,14 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     EXPECT_EQ(fixture::ReadFileBytes(log), "before present\nafter absent\n");
 
     // Everything recorded is gone...
-    for (const char* name : {"Demo.exe", "demo.ini", "readme.txt", "Demo website.url",
+    for (const char* name : {"UninstDemo.exe", "demo.ini", "readme.txt", "Demo website.url",
                              "Uninst0.exe", "Uninst0.dat", "logs", "docs/Deep"})
         EXPECT_FALSE(fs::exists(installed / name)) << name;
     EXPECT_FALSE(fs::exists(setup.groupFolder));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, demoKey));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Example Software")); // never recorded
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Uninst Test Co")); // never recorded
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\.udmo"));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\Demo.exe"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\UninstDemo.exe"));
     EXPECT_TRUE(installer::RegistryReadText(HKEY_LOCAL_MACHINE, kEnvironmentKey, "UNINST_DEMO_HOME")
                     .empty());
     EXPECT_TRUE(UninstallString(setup.displayName).empty());
@@ -460,10 +483,10 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
         else
             unexplained.push_back(line);
     }
-    // Adding the key Software\Example Software\Uninst Demo made its parent as well;
+    // Adding the key Software\Uninst Test Co\Uninst Demo made its parent as well;
     // only the key itself was recorded, so the parent stays.
     for (const std::wstring& line : SnapshotDifferences(before.registry, after.registry))
-        if (line != L"+ Software\\Example Software") unexplained.push_back(line);
+        if (line != L"+ Software\\Uninst Test Co") unexplained.push_back(line);
     for (const std::wstring& line : unexplained)
         ADD_FAILURE() << "changed: " << std::string(line.begin(), line.end());
     std::sort(keptEntries.begin(), keptEntries.end());
@@ -513,7 +536,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
 
     // Answered No, nothing but the temporary copies goes.
     {
-        Program started = StartFromTheList("Demo B");
+        const Started started = StartFromTheList("Demo B");
         DWORD processId = 0;
         MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
         ASSERT_TRUE(question);
@@ -531,7 +554,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
     // B's uninstaller undoes B alone; its restart question answered No ends it
     // without the final message.
     {
-        Program started = StartFromTheList("Demo B");
+        const Started started = StartFromTheList("Demo B");
         DWORD processId = 0;
         MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
         ASSERT_TRUE(question);
@@ -560,7 +583,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
 
     // A's uninstaller then takes the rest, the folder A made included.
     {
-        Program started = StartFromTheList("Demo A 1.0");
+        const Started started = StartFromTheList("Demo A 1.0");
         DWORD processId = 0;
         MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
         ASSERT_TRUE(question);
