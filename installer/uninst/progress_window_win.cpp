@@ -56,8 +56,10 @@ bool ProgressWindow::Open(const UninstallDataFile& data, const std::string& ownP
     const std::wstring caption = win32::WideFromAnsi(UninstallText(data, 3));
     try {
         if (!win32::CommonControls()) return false;
-        Create(::GetModuleHandleW(nullptr),
-               {L"UninstallProgress", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
+        const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+        Create(instance,
+               {L"UninstallProgress", ::LoadIconW(instance, MAKEINTRESOURCEW(1)), nullptr,
+                ::GetSysColorBrush(COLOR_BTNFACE)},
                CentredOnScreen(caption));
         font_.reset(MakeTahoma8());
         const HFONT font = font_.get();
