@@ -73,6 +73,16 @@ struct ModuleTraits {
 };
 using Module = UniqueHandle<ModuleTraits>;
 
+// Icons made for the caller (ExtractIcon, CreateIconIndirect); never a shared one
+// from LoadIcon.
+struct IconTraits {
+    using Handle = HICON;
+    static Handle invalid() { return nullptr; }
+    static bool valid(Handle h) { return h != nullptr; }
+    static void close(Handle h) { ::DestroyIcon(h); }
+};
+using Icon = UniqueHandle<IconTraits>;
+
 struct WindowTraits {
     using Handle = HWND;
     static Handle invalid() { return nullptr; }

@@ -36,13 +36,29 @@ TemporaryCopyNames DrawTemporaryCopyNames(std::string_view tempFolder,
     return {};
 }
 
+namespace {
+
+// The command processor expands %NAME% in a batch file even inside quotes: a
+// folder named "50%off%" must not turn into another path. Doubled, it stays one "%".
+std::string BatchLiteral(std::string_view path) {
+    std::string literal;
+    for (const char c : path) {
+        literal += c;
+        if (c == '%') literal += '%';
+    }
+    return literal;
+}
+
+} // namespace
+
 std::string SelfDeleteBatchText(std::string_view programPath, std::string_view batchPath) {
+    const std::string program = BatchLiteral(programPath);
     std::string text = ":LOOP\r\nDEL \"";
-    text += programPath;
+    text += program;
     text += "\"\r\nIF EXIST \"";
-    text += programPath;
+    text += program;
     text += "\" GOTO LOOP\r\nDEL \"";
-    text += batchPath;
+    text += BatchLiteral(batchPath);
     text += "\"\r\n";
     return text;
 }

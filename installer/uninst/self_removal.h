@@ -30,7 +30,8 @@ TemporaryCopyNames DrawTemporaryCopyNames(std::string_view tempFolder,
                                           int attempts = 1000);
 
 // The four lines of the batch file: wait until the program can be deleted, delete
-// it, delete the batch file. It names only those two files.
+// it, delete the batch file. It names only those two files, and means them: a "%"
+// in a path is written so that the command processor reads it as itself.
 std::string SelfDeleteBatchText(std::string_view programPath, std::string_view batchPath);
 
 } // namespace installer

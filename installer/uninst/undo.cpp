@@ -89,6 +89,18 @@ UninstallPlan PlanUninstall(const UninstallDataFile& data) {
     return plan;
 }
 
+bool KeepsFile(const UninstallPlan& plan, const std::string& file) {
+    return std::find(plan.keep.begin(), plan.keep.end(), LowerTrimmed(file)) != plan.keep.end();
+}
+
+std::vector<std::string> FoldersDeepestFirst(const UninstallPlan& plan) {
+    std::vector<std::string> folders = plan.folders;
+    std::stable_sort(
+        folders.begin(), folders.end(),
+        [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+    return folders;
+}
+
 void RunUninstall(const UninstallPlan& plan, const std::string& programFolder, UndoSystem& system,
                   const std::function<void(int percent)>& progress) {
     const std::size_t total = plan.total();
@@ -109,15 +121,10 @@ void RunUninstall(const UninstallPlan& plan, const std::string& programFolder, U
     for (const auto& file : plan.files) {
         step();
         system.ProcessEvents();
-        if (std::find(plan.keep.begin(), plan.keep.end(), LowerTrimmed(file)) == plan.keep.end())
-            system.RemoveFile(file);
+        if (!KeepsFile(plan, file)) system.RemoveFile(file);
     }
 
-    std::vector<std::string> folders = plan.folders;
-    std::stable_sort(
-        folders.begin(), folders.end(),
-        [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
-    for (const auto& folder : folders) {
+    for (const auto& folder : FoldersDeepestFirst(plan)) {
         step();
         system.ProcessEvents();
         system.RemoveFolder(folder);

@@ -39,6 +39,13 @@ struct UninstallPlan {
 // data file's program values.
 UninstallPlan PlanUninstall(const UninstallDataFile& data);
 
+// Whether the file is one the uninstaller keeps (compared trimmed and lower-cased).
+bool KeepsFile(const UninstallPlan& plan, const std::string& file);
+
+// The folders in the order they are removed: deepest first, the plan's order kept
+// among folders of equal depth.
+std::vector<std::string> FoldersDeepestFirst(const UninstallPlan& plan);
+
 // Steps through the plan, reporting the progress bar's value after each step.
 void RunUninstall(const UninstallPlan& plan, const std::string& programFolder, UndoSystem& system,
                   const std::function<void(int percent)>& progress);

@@ -3,6 +3,7 @@
 #include "installer/common/number_rule.h"
 #include "installer/common/text_rules.h"
 
+#include <optional>
 #include <utility>
 
 namespace installer {
@@ -85,14 +86,30 @@ UninstallDataFile ReadUninstallData(std::string_view text) {
         }
     }
 
+    // Each placeholder may occur many times and each value may be long: the filled
+    // text is bounded like every expanded text, so a damaged file cannot take the
+    // machine's memory.
+    const std::pair<const char*, const std::string*> placeholders[] = {
+        {"<br>", nullptr},
+        {"$APPNAME$", &c.appName},
+        {"$APPVERSION$", &c.appVersion},
+        {"$APPWEBSITE$", &c.website},
+        {"$SUPPORTEMAIL$", &c.email},
+        {"$COMPANYNAME$", &c.companyName},
+    };
     for (const auto& raw : rawTexts) {
-        std::string filled = ReplaceNoCase(raw, "<br>", "\r\n");
-        filled = ReplaceNoCase(filled, "$APPNAME$", c.appName);
-        filled = ReplaceNoCase(filled, "$APPVERSION$", c.appVersion);
-        filled = ReplaceNoCase(filled, "$APPWEBSITE$", c.website);
-        filled = ReplaceNoCase(filled, "$SUPPORTEMAIL$", c.email);
-        filled = ReplaceNoCase(filled, "$COMPANYNAME$", c.companyName);
-        data.texts.push_back(std::move(filled));
+        std::optional<std::string> filled = raw;
+        for (const auto& [name, value] : placeholders) {
+            filled =
+                ReplaceNoCaseWithin(*filled, name, value ? *value : "\r\n", kLongestExpandedText);
+            if (!filled) break;
+        }
+        if (!filled) {
+            data.damaged = true;
+            data.texts.emplace_back();
+            continue;
+        }
+        data.texts.push_back(std::move(*filled));
     }
     return data;
 }

@@ -26,10 +26,14 @@ struct UninstallDataFile {
     UninstallConfig config;
     std::vector<std::string> tasks;       // [Tasks] values in file order, unexpanded
     std::vector<std::string> filesToKeep; // [UninstallerSkip] values in file order, unexpanded
+    // A text would have grown past kLongestExpandedText while its placeholders were
+    // filled: no installer writes such a file, so it is not to be acted on.
+    bool damaged = false;
 };
 
 // Sections in brackets, "key = value" lines trimmed of spaces and tabs, ";" comments,
 // a UTF-8 byte-order mark skipped; section and key names in any letter case.
+// Never fails: what it cannot use it leaves out, and says so with `damaged`.
 UninstallDataFile ReadUninstallData(std::string_view text);
 
 // Text n counted from 1; the empty text outside the list.

@@ -4,6 +4,7 @@
 #include "tools/mksetup/own_path.h"
 #include "tools/mksetup/project.h"
 #include "tools/mksetup/setup_writer.h"
+#include "tools/mksetup/uninstall_inspect.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,7 @@ const char* const Usage = R"(usage:
   mksetup build PROJECT_DIR -o SETUP.exe [--stub STUB.exe] [--data-number N] [--time "YYYY-MM-DD HH:MM:SS"]
   mksetup lint PROJECT_DIR
   mksetup inspect SETUP.exe
+  mksetup inspect Uninst0.dat
   mksetup gradient WIDTH HEIGHT RRGGBB RRGGBB OUT.bmp
   mksetup --help
 
@@ -29,7 +31,9 @@ build     checks the project and writes the stub followed by the installer archi
           (default: data members 1980-01-01, files their own modification time).
 lint      checks the project only.
 inspect   prints what an installer carries and verifies every CRC-32; exit status 1
-          when anything is damaged or would not load.
+          when anything is damaged or would not load. Given an installed uninstall
+          data file (Uninst<n>.dat, beside its Uninst<n>.exe), prints what that
+          uninstaller would undo, step by step in its order, without touching anything.
 gradient  writes a 24-bit picture fading from the first colour (top) to the second.
 
 Project folder:
@@ -175,7 +179,9 @@ int main(int argc, char** argv) {
         if (command == "build") return Build(args, false);
         if (command == "lint") return Build(args, true);
         if (command == "inspect") {
-            if (args.size() != 1) return Problem("inspect takes one installer");
+            if (args.size() != 1)
+                return Problem("inspect takes one installer or uninstall data file");
+            if (IsUninstallDataPath(args[0])) return InspectUninstallData(args[0], std::cout);
             return InspectSetup(args[0], std::cout);
         }
         if (command == "gradient") return Gradient(args);

@@ -44,6 +44,10 @@ TEST(SelfRemoval, BatchFileNamesOnlyTheProgramAndItself) {
     EXPECT_EQ(SelfDeleteBatchText("C:\\Temp\\4.exe", "C:\\Temp\\4.bat"),
               ":LOOP\r\nDEL \"C:\\Temp\\4.exe\"\r\nIF EXIST \"C:\\Temp\\4.exe\" GOTO LOOP\r\n"
               "DEL \"C:\\Temp\\4.bat\"\r\n");
+    // %TEMP% in a folder's name is the folder's name, not the variable.
+    EXPECT_EQ(SelfDeleteBatchText("C:\\50%TEMP%\\4.exe", "C:\\50%TEMP%\\4.bat"),
+              ":LOOP\r\nDEL \"C:\\50%%TEMP%%\\4.exe\"\r\nIF EXIST \"C:\\50%%TEMP%%\\4.exe\" GOTO "
+              "LOOP\r\nDEL \"C:\\50%%TEMP%%\\4.bat\"\r\n");
 }
 
 } // namespace

@@ -74,5 +74,27 @@ TEST(UninstallDataReader, EmptyOrForeignTextGivesNothing) {
     EXPECT_EQ(foreign.config.appName, "");
 }
 
+TEST(UninstallDataReader, PlaceholdersCannotBlowATextUp) {
+    // Sixty placeholders of a 4 KB name would make a text of 240 KB; ten thousand of
+    // them in a real file, gigabytes.
+    std::string placeholders;
+    for (int i = 0; i < 60; ++i)
+        placeholders += "$appname$";
+    const std::string name(4000, 'n');
+    const UninstallDataFile blown =
+        ReadUninstallData("[LocalizationUninstall]\r\nl1=Uninstall\r\nl2=" + placeholders +
+                          "\r\n[UninstallerConfig]\r\nAppName = " + name + "\r\n");
+    EXPECT_TRUE(blown.damaged);
+    EXPECT_EQ(UninstallText(blown, 1), "Uninstall");
+    EXPECT_EQ(UninstallText(blown, 2), "");
+
+    // A long text that stays within the bound is filled in.
+    const UninstallDataFile fine = ReadUninstallData(
+        "[LocalizationUninstall]\r\nl1=$APPNAME$ $APPNAME$\r\n[UninstallerConfig]\r\nAppName = " +
+        name + "\r\n");
+    EXPECT_FALSE(fine.damaged);
+    EXPECT_EQ(UninstallText(fine, 1), name + " " + name);
+}
+
 } // namespace
 } // namespace installer

@@ -1,0 +1,69 @@
+// The first stage never touches the installation: it only makes the copy that can
+// delete the install folder's program and data file, which a running program cannot.
+#include "installer/common/path_system.h"
+#include "installer/common/start_program.h"
+#include "installer/uninst/self_removal.h"
+#include "installer/uninst/self_removal_win.h"
+#include "installer/uninst/stages_win.h"
+#include "win32/message_box.h"
+
+#include <windows.h>
+
+#include <map>
+
+namespace installer {
+namespace {
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+void RunCopyStage(const std::string& ownPath) {
+    const std::string dataPath = ReplaceExtension(ownPath, ".dat");
+    // Checked before any name is drawn, so that nothing is left in the temporary
+    // folder when there is nothing to uninstall.
+    if (!IsFile(dataPath)) {
+        win32::ShowMessage(nullptr, std::string("Error"),
+                           "Error reading uninstallation script.\r\n\r\n" + dataPath,
+                           MB_OK | MB_ICONERROR);
+        return;
+    }
+
+    std::string tempFolder = CurrentPathSystem().TempFolder();
+    if (!tempFolder.empty() && tempFolder.back() != '\\') tempFolder += '\\';
+
+    // The program, its data and the second stage's batch file, each created here
+    // and held open until written; a name that is taken is drawn again.
+    std::map<std::string, win32::Handle> claimed;
+    const TemporaryCopyNames names = DrawTemporaryCopyNames(
+        tempFolder, RandomNumber,
+        [&](const std::string& path) {
+            win32::Handle file = CreateExclusively(path);
+            if (!file) return false;
+            claimed[path] = std::move(file);
+            return true;
+        },
+        [&](const std::string& path) {
+            claimed.erase(path);
+            ::DeleteFileA(path.c_str());
+        });
+
+    bool copied = !names.program.empty() && CopyFileInto(ownPath, claimed[names.program].get()) &&
+                  CopyFileInto(dataPath, claimed[names.data].get());
+    for (auto& [path, file] : claimed)
+        if (!::CloseHandle(file.release())) copied = false;
+
+    if (copied) {
+        StartProgram(names.program, "-uninstall", static_cast<int>(StartMode::NewProcess), 0, 0);
+        return;
+    }
+    win32::ShowMessage(nullptr, std::string("Error"),
+                       std::string("Could not initialize uninstallation."), MB_OK | MB_ICONERROR);
+    for (const std::string* path : {&names.program, &names.data, &names.batch})
+        if (!path->empty()) ::DeleteFileA(path->c_str());
+}
+
+} // namespace installer
