@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -739,6 +741,53 @@ TEST(InstallationRun, MemberNamesLeavingTheInstallFolderWriteNothingOutsideIt) {
               (std::vector<std::wstring>{folder, folder + L"\\Uninst0.dat",
                                          folder + L"\\Uninst0.exe", folder + L"\\inside.txt"}));
     RemoveProbe(L"C:\\Hostile Probe", L"HostileProbe 1");
+}
+
+} // namespace
+
+namespace {
+
+// Not a test: the driver of benchmarks/installer/setup_wizard_benchmark.sh, which
+// names the installer in SETUP_BENCH_INSTALLER. It installs through the wizard and
+// prints the time from the review page's Next to the finish page, and the
+// installer's peak memory.
+TEST(InstallationRunBenchmark, DISABLED_InstallThroughTheWizard) {
+    wchar_t installer[1024] = {};
+    ASSERT_TRUE(::GetEnvironmentVariableW(L"SETUP_BENCH_INSTALLER", installer, 1024));
+    Program program = Program::Start(installer);
+    HWND wizard = fixture::FindTopLevel(program, L"SetupWizard");
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(WaitForPage(wizard, 0));
+    for (int i = 0; i < 6 && ShownPage(wizard) != 6; ++i) {
+        ::Sleep(200);
+        const int before = ShownPage(wizard);
+        Click(FindControl(wizard, kNext));
+        WaitFor([&] { return ShownPage(wizard) != before && ShownPage(wizard) != -1; });
+    }
+    ASSERT_EQ(ShownPage(wizard), 6);
+    const auto start = std::chrono::steady_clock::now();
+    Click(FindControl(wizard, kNext));
+    std::vector<std::wstring> remaining;
+    const bool finished = WaitFor(
+        [&] {
+            const std::wstring text = ReadText(WizardItem(wizard, 7, kInstallDetail));
+            if (!text.empty() && (remaining.empty() || remaining.back() != text))
+                remaining.push_back(text);
+            return ShownPage(wizard) == 8;
+        },
+        std::chrono::seconds(600));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(finished);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    ::GetProcessMemoryInfo(program.handle(), &memory, sizeof memory);
+    std::printf("install-seconds %.2f\npeak-working-set-mb %.1f\npeak-pagefile-mb %.1f\n", seconds,
+                memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
+    for (const std::wstring& text : remaining)
+        std::printf("remaining %s\n", Narrow(text).c_str());
+    Click(FindControl(wizard, kFinish));
+    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 } // namespace
