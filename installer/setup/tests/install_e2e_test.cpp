@@ -529,6 +529,8 @@ TEST(InstallationRun, CancelInTheMiddleOfALargePayloadRollsBack) {
     HWND wizard = StartInstalling(program);
     ASSERT_TRUE(wizard);
     ASSERT_TRUE(WaitFor([&] { return Progress(wizard) >= 2; }, kInstallTimeout));
+    EXPECT_TRUE(SaveWindowScreenshot(wizard, fs::path(SCREENSHOT_DIR) /
+                                                 "setup-page7-installation-mid-copy.png"));
     Click(FindControl(wizard, kCancel));
     MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
     ASSERT_TRUE(question);
@@ -541,7 +543,7 @@ TEST(InstallationRun, CancelInTheMiddleOfALargePayloadRollsBack) {
     // The question holds the copying.
     ::Sleep(300);
     const int held = Progress(wizard);
-    Screenshot(L"setup-page7-installation-mid-copy");
+    Screenshot(L"setup-page7-cancel-question");
     EXPECT_EQ(Progress(wizard), held);
     EXPECT_LT(held, 100);
     PressButton(question, IDYES);
