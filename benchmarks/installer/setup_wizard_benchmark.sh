@@ -59,7 +59,14 @@ for round in 1 2 3; do
 done
 echo "remaining-time texts of the last round:"
 grep '^remaining' "$work/ours" | sed 's/^remaining /  /'
-data_folder=$(unzip -Z1 "$work/setup.exe" 2>/dev/null | head -1 | cut -d/ -f1)
-rm -rf "$work/b/$data_folder"
-diff -r "$work/b" "$prefix_c/Bench" 2>/dev/null | grep -v '^Only in .*Bench: Uninst0' | head -3
+# The installer data folder is the first element of the first member's name (awk reads
+# the whole listing: an early exit would end unzip with a broken pipe).
+data_folder=$(unzip -Z1 "$work/setup.exe" 2>/dev/null | awk -F/ 'NR == 1 {print $1}')
+rm -rf "$work/b/$data_folder" "$prefix_c/Bench/Uninst0.exe" "$prefix_c/Bench/Uninst0.dat"
+if diff -r "$work/b" "$prefix_c/Bench" >/dev/null; then
+  echo "the installer wrote the same payload as unzip"
+else
+  echo "the installed payload differs from unzip's" >&2
+  exit 1
+fi
 rm -rf "$prefix_c/Bench"

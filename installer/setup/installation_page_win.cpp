@@ -66,11 +66,28 @@ void InstallationPage::Resume() {
     resumed_.notify_all();
 }
 
+void InstallationPage::ApplyStatus(const std::string& text) {
+    const std::string fitted = FitPathText(controls_.wizard, text, kStatusWidth);
+    if (fitted != AnsiText(controls_.status)) SetAnsiText(controls_.status, fitted);
+}
+
 void InstallationPage::ShowStatus(const std::string& text) {
     WaitWhilePaused();
-    OnWindowThread([this, text] {
-        const std::string fitted = FitPathText(controls_.wizard, text, kStatusWidth);
-        if (fitted != AnsiText(controls_.status)) SetAnsiText(controls_.status, fitted);
+    if (tasks_.OnUiThread()) {
+        ApplyStatus(text);
+        return;
+    }
+    const std::lock_guard lock(statusLock_);
+    pendingStatus_ = text;
+    if (statusQueued_) return;
+    statusQueued_ = tasks_.Post([this] {
+        std::string newest;
+        {
+            const std::lock_guard lock(statusLock_);
+            newest = std::move(pendingStatus_);
+            statusQueued_ = false;
+        }
+        ApplyStatus(newest);
     });
 }
 

@@ -39,6 +39,7 @@ public:
 
 private:
     void WaitWhilePaused();
+    void ApplyStatus(const std::string& text);
     // Runs on the window's thread at once, or queued from a worker.
     template <typename Task> void OnWindowThread(Task task);
 
@@ -49,6 +50,11 @@ private:
     bool paused_ = false;
     // The last percent sent to the bar: a chunk that does not move it posts nothing.
     std::atomic<int> sentPercent_{-1};
+    // Status texts come faster than the window paints them (a member of a few bytes
+    // each): one update is queued at a time and shows the newest text when it runs.
+    std::mutex statusLock_;
+    std::string pendingStatus_;
+    bool statusQueued_ = false;
 };
 
 } // namespace installer
