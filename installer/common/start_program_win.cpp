@@ -20,7 +20,8 @@ win32::Handle OpenWithShell(const std::string& path, const std::string& paramete
                             const std::string& folder, int show) {
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // A file without a program is not reported: the callers go on without it.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.lpVerb = nullptr;
     info.lpFile = path.c_str();
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();

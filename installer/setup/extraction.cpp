@@ -170,10 +170,15 @@ void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks)
                           InstallerText(84), InstallerText(85), InstallerText(86),
                           InstallerText(87)};
     do {
+        // The clock counts whole seconds, so the first "second" may hold a few
+        // milliseconds of copying and promise half an hour: no estimate before two.
+        const std::int64_t start = state.startTime;
+        const bool early = start == 0 || LocalTimeSeconds() - start < 2;
         if (!state.remainingTimePaused)
             callbacks.ShowRemainingTime(
                 ReplaceNoCase(InstallerText(49), "$TIME$",
-                              RemainingTimeText(state.startTime, state.overallPercent, words)));
+                              early ? words.notAvailable
+                                    : RemainingTimeText(start, state.overallPercent, words)));
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     } while (state.running != 0);
 }

@@ -3,18 +3,26 @@
 
 #include <windows.h>
 
+#include <array>
+
 namespace installer {
 
 // The controls the installation run reads and writes.
 struct InstallationControls {
+    HWND wizard;
     HWND destination, group, noGroup, desktop, quickLaunch;
     HWND status, progress, detail;
     HWND previous, next, cancel;
+    // The finish page's message and its five option boxes (null where not made):
+    // a rollback changes them.
+    HWND finishText;
+    std::array<HWND, 5> finishBoxes;
 };
 
 enum class InstallationResult { Installed, Cancelled };
 
-// Runs the installation on the calling (window) thread, pumping its messages.
-InstallationResult RunInstallation(const InstallationControls& controls);
+// Runs the installation on the calling (window) thread, pumping its messages. The
+// wizard's Cancel button only sets `cancelPressed` while the run lasts; the run asks.
+InstallationResult RunInstallation(const InstallationControls& controls, bool& cancelPressed);
 
 } // namespace installer

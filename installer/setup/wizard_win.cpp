@@ -7,6 +7,7 @@
 #include "installer/setup/archive_files.h"
 #include "installer/setup/background_win.h"
 #include "installer/setup/control_ids.h"
+#include "installer/setup/finish_actions_win.h"
 #include "installer/setup/installation_run.h"
 #include "installer/setup/installer_data.h"
 #include "installer/setup/program_end_win.h"
@@ -284,19 +285,30 @@ void Wizard::NextClick() {
     }
     case kReviewPage: {
         ShowPage(kInstallationPage);
-        const InstallationControls controls{Item(kDestinationField),
-                                            Item(kGroupField),
-                                            Item(kNoGroup),
-                                            Item(kDesktopShortcut),
-                                            Item(kQuickLaunchShortcut),
-                                            Item(kInstallStatus),
-                                            Item(kInstallProgress),
-                                            Item(kInstallDetail),
-                                            Item(kPrevious),
-                                            Item(kNext),
-                                            Item(kCancel)};
-        if (RunInstallation(controls) != InstallationResult::Installed)
-            SetItemText(kFinishText, InstallerText(80));
+        HWND finishPage = pages_[kFinishPage].handle();
+        const InstallationControls controls{
+            handle(),
+            Item(kDestinationField),
+            Item(kGroupField),
+            Item(kNoGroup),
+            Item(kDesktopShortcut),
+            Item(kQuickLaunchShortcut),
+            Item(kInstallStatus),
+            Item(kInstallProgress),
+            Item(kInstallDetail),
+            Item(kPrevious),
+            Item(kNext),
+            Item(kCancel),
+            Item(kFinishText),
+            {::GetDlgItem(finishPage, kRestartBox), ::GetDlgItem(finishPage, kLaunchBox),
+             ::GetDlgItem(finishPage, kDocumentationBox), ::GetDlgItem(finishPage, kReadmeBox),
+             ::GetDlgItem(finishPage, kWebsiteBox)}};
+        installing_ = true;
+        const InstallationResult result = RunInstallation(controls, cancelPressed_);
+        installing_ = false;
+        // The rollback sets the finish text itself; a run that ended without one
+        // (an extraction error the user stopped at) says the same.
+        if (result != InstallationResult::Installed) SetItemText(kFinishText, InstallerText(80));
         ShowPage(kFinishPage);
         return;
     }
@@ -319,13 +331,21 @@ void Wizard::PreviousClick() {
 }
 
 void Wizard::CancelClick() {
+    if (installing_) {
+        cancelPressed_ = true;
+        return;
+    }
     if (ShowInstallerMessage(handle(), InstallerText(62), InstallerText(63),
                              MB_YESNO | MB_ICONQUESTION) == IDYES)
         EndProgram();
 }
 
 void Wizard::FinishClick() {
-    // The finish page's actions come with the installation engine.
+    HWND finishPage = pages_[kFinishPage].handle();
+    RunFinishActions({::GetDlgItem(finishPage, kRestartBox), ::GetDlgItem(finishPage, kLaunchBox),
+                      ::GetDlgItem(finishPage, kDocumentationBox),
+                      ::GetDlgItem(finishPage, kReadmeBox), ::GetDlgItem(finishPage, kWebsiteBox)});
+    // New icons and associations show at once.
     ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     EndProgram();
 }
@@ -443,6 +463,8 @@ LRESULT Wizard::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CLOSE:
+        // The run greys the close command; a close that comes anyway waits for it.
+        if (installing_) return 0;
         closed_ = true;
         return 0;
     }

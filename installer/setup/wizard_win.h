@@ -62,6 +62,9 @@ private:
     bool linkHovered_ = false;
     int currentPage_ = 0;
     bool closed_ = false;
+    // While the installation runs, Cancel is the run's to ask about.
+    bool installing_ = false;
+    bool cancelPressed_ = false;
     HBITMAP wizardPicture_ = nullptr;
 };
 

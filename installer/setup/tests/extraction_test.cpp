@@ -1,5 +1,7 @@
 #include "installer/setup/extraction.h"
 
+#include "installer/common/formatting.h"
+
 #include "installer/setup/archive.h"
 #include "installer/setup/tests/archive_fixture.h"
 #include "installer/setup/tests/record_lines.h"
@@ -284,6 +286,20 @@ TEST_F(Extraction, RemainingTimeWorkerRunsAtLeastOnce) {
     RemainingTimeWorker(state, callbacks);
     EXPECT_EQ(callbacks.remainingTimes,
               (std::vector<std::string>{"Estimated remaining time: n/a"}));
+}
+
+TEST_F(Extraction, RemainingTimeWaitsTwoSecondsBeforeItsFirstEstimate) {
+    state.running = 0;
+    state.overallPercent = 50.0;
+    state.startTime = LocalTimeSeconds();
+    RemainingTimeWorker(state, callbacks);
+    state.startTime = LocalTimeSeconds() - 30;
+    RemainingTimeWorker(state, callbacks);
+    ASSERT_EQ(callbacks.remainingTimes.size(), 2u);
+    EXPECT_EQ(callbacks.remainingTimes[0], "Estimated remaining time: n/a");
+    // 30 seconds, or 31 when the clock ticked in between.
+    EXPECT_EQ(callbacks.remainingTimes[1].rfind("Estimated remaining time: 3", 0), 0u)
+        << callbacks.remainingTimes[1];
 }
 
 } // namespace

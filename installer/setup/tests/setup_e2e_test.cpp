@@ -2,6 +2,7 @@
 // installers built here to fail in one way each.
 #include "installer/setup/control_ids.h"
 #include "installer/setup/tests/archive_fixture.h"
+#include "installer/setup/tests/wizard_driver.h"
 #include "testing/ui_automation.h"
 #include "testing/windows_release.h"
 
@@ -261,21 +262,32 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
         ASSERT_TRUE(WaitForPage(wizard, page)) << "forward to " << page;
     }
 
-    // Into the installation page; without an installation engine the run reports
-    // that nothing was installed and the finish page says so.
+    // Into the installation page, then the finish page once the run is over.
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitFor([&] { return ShownPage(wizard) >= 7; }));
-    EXPECT_EQ(ReadText(Item(wizard, 7, kInstallStatus)), L"Preparing installation...");
     ExpectRect(Item(wizard, 7, kInstallProgress), wizard, {20, 105, 450, 20}, "progress bar");
+    ExpectRect(Item(wizard, 7, kInstallStatus), wizard, {20, 85, 450, 15}, "status line");
     ASSERT_TRUE(WaitForPage(wizard, 8));
     EXPECT_TRUE(IsVisible(FindControl(wizard, kFinish)));
     EXPECT_FALSE(IsVisible(FindControl(wizard, kCancel)));
+    EXPECT_FALSE(IsVisible(FindControl(wizard, kPrevious)));
     EXPECT_EQ(ReadText(Item(wizard, 8, kFinishText)),
-              L"The installation was cancelled before the program could be installed. Press "
-              L"'Finish' to exit this wizard.");
+              L"The program was successfully installed. Press 'Finish' to close the wizard and "
+              L"return to your desktop.");
+    ExpectRect(Item(wizard, 8, kLaunchBox), wizard, {164, 110, 315, 15}, "launch box");
+    ExpectRect(Item(wizard, 8, kDocumentationBox), wizard, {164, 135, 310, 15}, "documentation");
+    ExpectRect(Item(wizard, 8, kReadmeBox), wizard, {164, 160, 310, 15}, "read-me box");
+    ExpectRect(Item(wizard, 8, kWebsiteBox), wizard, {164, 185, 315, 15}, "website box");
+    installer::test_support::EndNotepads();
     Screenshot(L"setup-page8-finish");
+    for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
+        Click(Item(wizard, 8, id));
+        ASSERT_TRUE(WaitFor([&] { return !IsChecked(Item(wizard, 8, id)); }));
+    }
     Click(FindControl(wizard, kFinish));
     EXPECT_EQ(program.WaitForExit(), 0);
+    installer::test_support::EndNotepads();
+    installer::test_support::RemoveDemoInstallation(L"C:\\Demo Test");
 }
 
 TEST(SetupWizard, SpeaksTheChosenLanguage) {

@@ -1,0 +1,135 @@
+#include "installer/setup/tests/wizard_driver.h"
+
+#include "installer/setup/control_ids.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <tlhelp32.h>
+
+#include <filesystem>
+
+namespace installer::test_support {
+
+using namespace testing_ui;
+using namespace installer::control_id;
+
+HWND FindTopLevel(const Program& program, const std::wstring& className) {
+    HWND found = nullptr;
+    WaitFor([&] {
+        for (HWND window : TopLevelWindows(program.id()))
+            if (::IsWindowVisible(window) && ClassName(window) == className) {
+                found = window;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+HWND WizardPage(HWND wizard, int page) {
+    return ::GetDlgItem(wizard, kPageBase + page);
+}
+
+HWND WizardItem(HWND wizard, int page, int id) {
+    return FindControl(WizardPage(wizard, page), id);
+}
+
+int ShownPage(HWND wizard) {
+    for (int page = 0; page < 9; ++page)
+        if (IsVisible(WizardPage(wizard, page))) return page;
+    return -1;
+}
+
+bool WaitForPage(HWND wizard, int page, Timeout timeout) {
+    return WaitFor([&] { return ShownPage(wizard) == page; }, timeout);
+}
+
+HWND StartToWizard(Program& program) {
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    if (!dialog) return nullptr;
+    PressKey(FindControl(dialog, kLanguageList), VK_RETURN);
+    return FindTopLevel(program, L"SetupWizard");
+}
+
+bool InstallFromReview(HWND wizard, Timeout timeout) {
+    if (!WaitForPage(wizard, 6)) return false;
+    Click(FindControl(wizard, kNext));
+    return WaitForPage(wizard, 8, timeout);
+}
+
+namespace {
+
+std::vector<DWORD> NotepadProcesses() {
+    std::vector<DWORD> ids;
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+         more = ::Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, L"notepad.exe") == 0) ids.push_back(entry.th32ProcessID);
+    ::CloseHandle(snapshot);
+    return ids;
+}
+
+std::wstring SpecialFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, csidl, nullptr, 0, path);
+    return path;
+}
+
+} // namespace
+
+std::vector<std::wstring> NotepadCaptions() {
+    std::vector<std::wstring> captions;
+    for (DWORD id : NotepadProcesses())
+        for (HWND window : TopLevelWindows(id))
+            if (::IsWindowVisible(window)) captions.push_back(ReadText(window));
+    return captions;
+}
+
+bool WaitForNotepadShowing(const std::wstring& part) {
+    return WaitFor([&] {
+        for (const std::wstring& caption : NotepadCaptions())
+            if (caption.find(part) != std::wstring::npos) return true;
+        return false;
+    });
+}
+
+std::vector<std::wstring> EndNotepads() {
+    std::vector<std::wstring> captions;
+    for (DWORD id : NotepadProcesses()) {
+        for (HWND window : TopLevelWindows(id))
+            if (::IsWindowVisible(window)) captions.push_back(ReadText(window));
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            ::TerminateProcess(process, 0);
+            ::WaitForSingleObject(process, 5000);
+            ::CloseHandle(process);
+        }
+    }
+    return captions;
+}
+
+void RemoveDemoInstallation(const std::wstring& installFolder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(installFolder, ignored);
+    std::filesystem::remove_all(SpecialFolder(CSIDL_PROGRAMS) + L"\\Demo", ignored);
+    std::filesystem::remove(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Demo.lnk", ignored);
+    std::filesystem::remove(SpecialFolder(CSIDL_APPDATA) +
+                                L"\\Microsoft\\Internet Explorer\\Quick Launch\\Demo.lnk",
+                            ignored);
+    ::SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Example Software");
+    ::SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Classes\\.dmo");
+    ::SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Classes\\Demo.exe");
+    ::SHDeleteKeyW(HKEY_LOCAL_MACHINE,
+                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo 1.0");
+    HKEY environment = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                        L"System\\CurrentControlSet\\Control\\Session Manager\\Environment", 0,
+                        KEY_SET_VALUE, &environment) == ERROR_SUCCESS) {
+        ::RegDeleteValueW(environment, L"DEMO_HOME");
+        ::RegCloseKey(environment);
+    }
+}
+
+} // namespace installer::test_support
