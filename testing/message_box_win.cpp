@@ -88,9 +88,7 @@ std::vector<std::uint32_t> Pixels(HICON icon, COLORREF background, const RECT* s
     return pixels;
 }
 
-} // namespace
-
-bool MessageBoxShowsIcon(const MessageBoxWindow& box, const wchar_t* systemIcon) {
+bool IconOnScreenIs(const MessageBoxWindow& box, const wchar_t* systemIcon) {
     HWND control = ::GetDlgItem(box.window, 20);
     if (!control) control = ::GetDlgItem(box.window, 0x440);
     if (!control || !MessageBoxIcon(box)) return false;
@@ -118,6 +116,17 @@ bool MessageBoxShowsIcon(const MessageBoxWindow& box, const wchar_t* systemIcon)
     for (const wchar_t* kind : kinds)
         if (kind != systemIcon && distance(kind) <= wanted) return false;
     return true;
+}
+
+} // namespace
+
+bool MessageBoxShowsIcon(const MessageBoxWindow& box, const wchar_t* systemIcon) {
+    // The screen lags behind the box's painting on a loaded machine: look a few times.
+    for (int look = 0; look < 20; ++look) {
+        if (IconOnScreenIs(box, systemIcon)) return true;
+        ::Sleep(100);
+    }
+    return false;
 }
 
 } // namespace testing_ui
