@@ -9,24 +9,28 @@ Each ODD_FILE is created first (with a few bytes): names a Windows test cannot w
 such as one holding a backslash.
 
 A retrieved file whose name starts with "drop" has its data connection closed at once,
-as a server that drops transfers would."""
+as a server that drops transfers would; one whose name starts with "slow" is sent at
+50 KB a second, so a test can act while the transfer runs."""
 import logging
 import os
 import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
-class DroppingDTPHandler(DTPHandler):
+class TestDTPHandler(ThrottledDTPHandler):
     def push_with_producer(self, producer):
-        name = getattr(self.file_obj, "name", "") or ""
-        if not self.receive and os.path.basename(name).startswith("drop"):
+        name = os.path.basename(getattr(self.file_obj, "name", "") or "")
+        if not self.receive and name.startswith("drop"):
             self._resp = ("426 Connection closed; transfer aborted.", logging.warning)
             self.close()
             return
+        if not self.receive and name.startswith("slow"):
+            self.write_limit = 50000
+            self.ac_out_buffer_size = 8192
         super().push_with_producer(producer)
 
 
@@ -39,7 +43,7 @@ def main():
     authorizer.add_user(user, password, home, perm="elradfmwMT")
     handler = FTPHandler
     handler.authorizer = authorizer
-    handler.dtp_handler = DroppingDTPHandler
+    handler.dtp_handler = TestDTPHandler
     handler.auth_failed_timeout = 0.1
     logging.basicConfig(level=logging.CRITICAL)
     try:

@@ -351,6 +351,42 @@ TEST(FtpGroup, FailuresGiveTheirMessagesAndTheWindowKeepsAnswering) {
     EXPECT_EQ(session.Close(), 0);
 }
 
+TEST(FtpGroup, DisconnectEndsARunningTransferAndTheWindowAnswersMeanwhile) {
+    FtpFolders folders;
+    PictoraftSession session;
+    fs::create_directories(session.workFolder());
+    // Two megabytes at 50 KB a second: the transfer runs for about forty seconds.
+    WriteAll(folders.pics() / L"slow.jpg", std::string(2 << 20, '\x5A'));
+    FtpServer server(folders.root);
+    ASSERT_TRUE(server.ready()) << server.failure();
+
+    HWND window = session.Start();
+    ASSERT_TRUE(window);
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
+    ASSERT_TRUE(ftp.Connect());
+    ASSERT_TRUE(WaitFor([&] { return ftp.Names().size() == 1; }));
+    ftp.Select({L"slow.jpg"});
+    SendMenuCommand(ftp.panel(), id::Holdingfolder1);
+    const fs::path partial = session.workFolder() / L"slow.jpg.part";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }));
+    EXPECT_TRUE(Answers(window));
+
+    Click(ftp[id::Button15]);
+    EXPECT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect" && ftp.Names().empty(); }, 5s));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(partial); }, 5s));
+    EXPECT_FALSE(fs::exists(session.workFolder() / L"slow.jpg"));
+    ::Sleep(500);
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
+
+    // The next connection starts clean.
+    ASSERT_TRUE(ftp.Connect());
+    EXPECT_EQ(ftp.Caption(), L"Disconnect");
+    EXPECT_TRUE(WaitFor([&] { return ftp.Names().size() == 1; }));
+    EXPECT_EQ(session.Close(), 0);
+}
+
 TEST(FtpGroup, ProfilesSurviveARestartKeepPasswordsProtectedAndReadTheOlderForm) {
     FtpFolders folders;
     PictoraftSession session;
