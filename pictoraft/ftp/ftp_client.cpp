@@ -154,11 +154,11 @@ void FtpClient::Transfer(const std::string& command, const std::function<void(St
     if (done.code != 226 && done.code != 250) throw FtpReplyError(done.code, done.Text());
 }
 
-void FtpClient::Quit() {
+void FtpClient::Quit(bool awaitReply) {
     if (!control_) return;
     try {
         SendCommand("QUIT");
-        ReadReply();
+        if (awaitReply) ReadReply();
     } catch (const FtpError&) {
         // The connection goes either way.
     }

@@ -35,8 +35,10 @@ public:
     // Hands the file's bytes to `sink` as they arrive.
     void Retrieve(const std::string& name, const std::function<void(std::string_view)>& sink);
     std::string Retrieve(const std::string& name);
-    // QUIT, then the connection is dropped whatever the answer.
-    void Quit();
+    // QUIT, then the connection is dropped whatever the answer. Without awaitReply the
+    // connection goes as soon as the command is sent (a closing program does not wait
+    // for a server that may never answer).
+    void Quit(bool awaitReply = true);
     // Drops the connection without a word to the server.
     void Drop();
 

@@ -305,7 +305,7 @@ void TFtpGroup::DisconnectIfConnected() {
     if (Busy()) AbortTransfer();
     if (client_.Connected() && !Busy()) {
         BusyScope busy(*this);
-        client_.Quit();
+        client_.Quit(false);
     }
 }
 

@@ -208,6 +208,15 @@ TEST_F(Fixture, QuitSaysGoodbyeAndDropsEvenWhenTheServerIsGone) {
     server.answer = [](const std::string&) { return std::string(); };
     client.Quit();
     EXPECT_FALSE(client.Connected());
+
+    // At close the answer is not awaited: the command goes out, the connection goes.
+    server.answer = [this](const std::string& command) { return Answer(command); };
+    client.Connect("h", 21, "anna", "s3cret");
+    server.answer = [](const std::string&) { return std::string("221 Bye.\r\n"); };
+    server.commands.clear();
+    client.Quit(false);
+    EXPECT_THAT(server.commands, ElementsAre("QUIT"));
+    EXPECT_FALSE(client.Connected());
 }
 
 TEST_F(Fixture, ErrorsNeverCarryThePassword) {
