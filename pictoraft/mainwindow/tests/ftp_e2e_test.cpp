@@ -384,6 +384,27 @@ TEST(FtpGroup, DisconnectEndsARunningTransferAndTheWindowAnswersMeanwhile) {
     ASSERT_TRUE(ftp.Connect());
     EXPECT_EQ(ftp.Caption(), L"Disconnect");
     EXPECT_TRUE(WaitFor([&] { return ftp.Names().size() == 1; }));
+
+    // An empty work list uploads nothing, says nothing and lists the folder again.
+    Click(ftp[id::Button17]);
+    ::Sleep(1000);
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
+    EXPECT_EQ(ftp.Names(), std::vector<std::wstring>{L"slow.jpg"});
+    EXPECT_EQ(::SendMessageW(ftp[id::ftpbar], PBM_GETPOS, 0, 0), 0);
+
+    // The group's hints reach the status bar like the window's own.
+    RECT button{};
+    ::GetWindowRect(ftp[id::Button15], &button);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ::SetCursorPos(0, 0);
+            ::Sleep(50);
+            ::SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+            ::Sleep(100);
+            return StatusPartText(session.Control(id::StatusBar1), 0) ==
+                   L"Connect /Disconnect from FTP server";
+        },
+        5s));
     EXPECT_EQ(session.Close(), 0);
 }
 
