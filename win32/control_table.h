@@ -27,8 +27,9 @@ enum class ControlKind {
     UpDown,   // arrows attached to the control created just before it
     ProgressBar,
     StatusBar,
-    RichEdit, // needs the rich edit library loaded by the program first
-    TreeView, // no lines or buttons unless the style adds them
+    RichEdit,       // needs the rich edit library loaded by the program first
+    TreeView,       // no lines or buttons unless the style adds them
+    TypingComboBox, // drop-down list whose text can also be typed
 };
 
 struct ControlSpec {

@@ -76,4 +76,35 @@ enum PopupMenu1 : int {
     Resize1,
 };
 
+// The FTP group (inside GroupBox3): its controls sit on a panel of their own, FtpPanel.
+enum FtpGroup : int {
+    FtpPanel = 600,
+    Label11,   // "Profile ID"
+    ComboBox1, // profile box
+    Button16,  // save profile
+    Button18,  // delete profile
+    Label9,    // "FTP Server name"
+    eServer,
+    Label8, // "User name"
+    eUser,
+    Label10, // "User password"
+    Pwd,
+    Label7, // "Image folder"
+    eFolder,
+    Button15, // connect / disconnect
+    Button17, // upload
+    Label12,  // "Folder image files"
+    ListBox2, // server list
+    ftpbar,
+};
+
+// Items of the server list's pop-up menu (PopupMenu2), in menu order.
+enum PopupMenu2 : int {
+    Deletefiles2 = 650,
+    Downloadfiles1, // the sub-menu
+    Holdingfolder1, // download into the work folder (tag 0)
+    Newfolder1,     // download into a chosen folder (tag 1)
+    Disconnect1,
+};
+
 } // namespace pictoraft::control_ids

@@ -155,7 +155,9 @@ void TForm1::FormCreate() {
     std::filesystem::create_directories(workFolder_, ignored);
     // 3. The settings.
     LoadSettings();
-    // 4. The FTP server profiles are loaded here once the sharing group exists.
+    // 4. The FTP server profiles.
+    CreateFtpGroup();
+    ftpGroup_->LoadProfiles();
     // 5. The default picture, 6. and only then the preview's change handler.
     defaultPicture_ = DrawDefaultPicture();
     const Bitmap logo = DrawLogo(font_.get());
@@ -176,7 +178,7 @@ void TForm1::FormClose() {
         // The error is shown; the window still closes.
         win32::ReportCurrentException(handle());
     }
-    // The FTP connection is closed here once the sharing group exists.
+    ftpGroup_->DisconnectIfConnected();
 }
 
 void TForm1::FormResize() {
@@ -199,9 +201,11 @@ void TForm1::UpdateActivity(int count) {
 }
 
 void TForm1::ShowHint(HWND control) {
-    const int controlId = ::GetDlgCtrlID(control);
+    ShowHintText(HintOf(::GetDlgCtrlID(control)));
+}
+
+void TForm1::ShowHintText(const std::wstring& hint) {
     win32::StatusBarControl status(handle(), id::StatusBar1);
-    const std::wstring hint = HintOf(controlId);
     if (status.PartText(0) != hint) status.SetPartText(0, hint);
 }
 
@@ -224,6 +228,10 @@ bool TForm1::MenuItemEnabled(int item) const {
 
 bool TForm1::PreTranslateMessage(const MSG& msg) {
     if (msg.message == WM_MOUSEMOVE) {
+        if (const wchar_t* hint = ftpGroup_ ? ftpGroup_->HintOf(msg.hwnd) : nullptr) {
+            ShowHintText(hint);
+            return false;
+        }
         // The control under the mouse is the main window's child that holds the window
         // the message is for (a drop-down's parts, a number box's arrows), or a control
         // with a hint of its own on the side panel.
@@ -371,7 +379,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         closing_ = true;
         choices_->stopping = true;
         // A command waiting inside a pumping wait unwinds first; close once it has.
-        if (commandDepth_ > 0) {
+        if (ftpGroup_) ftpGroup_->AbortTransfer();
+        if (commandDepth_ > 0 || (ftpGroup_ && ftpGroup_->Busy())) {
             ::SetTimer(handle(), kCloseTimer, 50, nullptr);
             return 0;
         }
@@ -379,7 +388,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ::DestroyWindow(handle());
         return 0;
     case WM_TIMER:
-        if (wParam == kCloseTimer && commandDepth_ == 0) {
+        if (wParam == kCloseTimer && commandDepth_ == 0 && !(ftpGroup_ && ftpGroup_->Busy())) {
             ::KillTimer(handle(), kCloseTimer);
             ::PostMessageW(handle(), WM_CLOSE, 0, 0);
         }

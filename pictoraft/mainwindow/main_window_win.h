@@ -6,6 +6,7 @@
 
 #include "pictoraft/batch/resize_thread_win.h"
 #include "pictoraft/mainwindow/application_win.h"
+#include "pictoraft/mainwindow/ftp_group_win.h"
 #include "pictoraft/mainwindow/version_info_win.h"
 #include "pictoraft/picture/bitmap.h"
 #include "pictoraft/picture/title_font.h"
@@ -88,6 +89,8 @@ private:
     void ShowWorkListMenu(POINT screenPoint);
     bool MenuItemEnabled(int id) const;
     void ShowHint(HWND control);
+    void ShowHintText(const std::wstring& hint);
+    void CreateFtpGroup();
     void DrawItem(const DRAWITEMSTRUCT& item);
     void DrawWorkListEntry(const DRAWITEMSTRUCT& item);
     void PictureStateChanged(const std::filesystem::path& destination, PictureState state);
@@ -140,6 +143,8 @@ private:
     win32::PictureBox logo_;
     Bitmap defaultPicture_;
     bool previewChangeAttached_ = false;
+
+    std::unique_ptr<TFtpGroup> ftpGroup_;
 
     bool sidePanelOpen_ = false;
     int sidePanelWidth_ = 305;

@@ -41,6 +41,9 @@ public:
     // keeps what it had.
     void Open(const std::wstring& path, bool autoOrient);
     const std::wstring& viewerPath() const { return viewerPath_; }
+    // The picture shown elsewhere is no longer a listed file: "Replace original" then
+    // has nothing to write.
+    void ForgetViewerPath() { viewerPath_.clear(); }
 
     // Handlers, named after control and event.
     void Image1MouseDown(POINT point, bool control);
