@@ -3,6 +3,7 @@
 #include "installer/setup/control_ids.h"
 #include "installer/setup/tests/archive_fixture.h"
 #include "installer/setup/tests/wizard_driver.h"
+#include "testing/system_snapshot.h"
 #include "testing/ui_automation.h"
 #include "testing/windows_release.h"
 
@@ -350,75 +351,6 @@ TEST(SetupStartup, ASecondCopyIsTurnedAwayWhileTheFirstShowsItsWizard) {
     EXPECT_TRUE(IsVisible(wizard));
     first.Close();
     EXPECT_EQ(first.WaitForExit(), 0);
-}
-
-// The files of drive C: outside the Windows folder (name, size, time) and the keys and
-// value names under the two Software keys, Wine's own settings left out.
-struct SystemSnapshot {
-    std::vector<std::wstring> files;
-    std::vector<std::wstring> registry;
-};
-
-void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring path = folder + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            out.push_back(path + L"\\");
-            ListFiles(path, out);
-        } else {
-            out.push_back(path + L" " + std::to_wstring(found.nFileSizeLow) + L" " +
-                          std::to_wstring(found.ftLastWriteTime.dwLowDateTime));
-        }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-}
-
-void ListKeys(HKEY root, const std::wstring& key, std::vector<std::wstring>& out) {
-    HKEY opened = nullptr;
-    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
-    out.push_back(key);
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[16384];
-        DWORD length = 16384;
-        if (::RegEnumValueW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        out.push_back(key + L" = " + name);
-    }
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[256];
-        DWORD length = 256;
-        if (::RegEnumKeyExW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        const std::wstring child = key + L"\\" + name;
-        if (child != L"Software\\Wine") ListKeys(root, child, out);
-    }
-    ::RegCloseKey(opened);
-}
-
-SystemSnapshot TakeSystemSnapshot() {
-    SystemSnapshot snapshot;
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(L"C:\\*", &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L".." || _wcsicmp(name.c_str(), L"windows") == 0) continue;
-            snapshot.files.push_back(L"C:\\" + name);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                ListFiles(L"C:\\" + name, snapshot.files);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ListKeys(HKEY_LOCAL_MACHINE, L"Software", snapshot.registry);
-    ListKeys(HKEY_CURRENT_USER, L"Software", snapshot.registry);
-    return snapshot;
 }
 
 // Installers made here to fail in one way each: the start-up message, a box without
