@@ -20,6 +20,9 @@ namespace {
 
 using namespace testing_ui;
 using namespace installer::control_id;
+using installer::test_support::ShownPage;
+using installer::test_support::WizardItem;
+using installer::test_support::WizardPage;
 namespace fixture = installer::test_support;
 
 const std::wstring kDemo = SETUP_DEMO_EXE;
@@ -53,21 +56,6 @@ void ExpectRect(HWND control, HWND reference, RECT expected, const char* what) {
     EXPECT_EQ(rect.top, expected.top) << what;
     EXPECT_EQ(rect.right - rect.left, expected.right) << what << " width";
     EXPECT_EQ(rect.bottom - rect.top, expected.bottom) << what << " height";
-}
-
-HWND Page(HWND wizard, int page) {
-    return ::GetDlgItem(wizard, kPageBase + page);
-}
-
-HWND Item(HWND wizard, int page, int id) {
-    return FindControl(Page(wizard, page), id);
-}
-
-// The page that is shown, or -1.
-int ShownPage(HWND wizard) {
-    for (int page = 0; page < 9; ++page)
-        if (IsVisible(Page(wizard, page))) return page;
-    return -1;
 }
 
 bool WaitForPage(HWND wizard, int page) {
@@ -157,25 +145,25 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     EXPECT_FALSE(IsVisible(FindControl(wizard, kPrevious)));
     EXPECT_TRUE(IsVisible(FindControl(wizard, kWebsiteLink)));
     EXPECT_FALSE(IsVisible(FindControl(wizard, kBandLabel)));
-    ExpectRect(Page(wizard, 0), wizard, {0, 0, 491, 310}, "welcome page");
-    ExpectRect(Item(wizard, 0, kWelcomeTitle), wizard, {162, 26, 322, 89}, "welcome title");
-    EXPECT_EQ(ReadText(Item(wizard, 0, kWelcomeTitle)),
+    ExpectRect(WizardPage(wizard, 0), wizard, {0, 0, 491, 310}, "welcome page");
+    ExpectRect(WizardItem(wizard, 0, kWelcomeTitle), wizard, {162, 26, 322, 89}, "welcome title");
+    EXPECT_EQ(ReadText(WizardItem(wizard, 0, kWelcomeTitle)),
               L"Welcome to the installation of Demo version 1.0");
-    EXPECT_EQ(ReadText(Item(wizard, 0, kWelcomeCopyright)), L"(c) 2025 Example Software");
+    EXPECT_EQ(ReadText(WizardItem(wizard, 0, kWelcomeCopyright)), L"(c) 2025 Example Software");
     Screenshot(L"setup-background-and-welcome");
 
     // Licence: Next waits for the box.
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitForPage(wizard, 1));
-    ExpectRect(Page(wizard, 1), wizard, {0, 0, 491, 305}, "licence page");
-    ExpectRect(Item(wizard, 1, kHeaderPicture), wizard, {0, 0, 500, 60}, "header");
-    ExpectRect(Item(wizard, 1, kLicenseFrame), wizard, {20, 125, 450, 145}, "licence box");
-    ExpectRect(Item(wizard, 1, kLicenseAgree), wizard, {20, 280, 450, 15}, "agree box");
+    ExpectRect(WizardPage(wizard, 1), wizard, {0, 0, 491, 305}, "licence page");
+    ExpectRect(WizardItem(wizard, 1, kHeaderPicture), wizard, {0, 0, 500, 60}, "header");
+    ExpectRect(WizardItem(wizard, 1, kLicenseFrame), wizard, {20, 125, 450, 145}, "licence box");
+    ExpectRect(WizardItem(wizard, 1, kLicenseAgree), wizard, {20, 280, 450, 15}, "agree box");
     EXPECT_TRUE(IsVisible(FindControl(wizard, kBandLabel)));
     EXPECT_FALSE(IsEnabled(FindControl(wizard, kNext)));
-    EXPECT_FALSE(ReadText(FindControl(Item(wizard, 1, kLicenseFrame), kLicenseBox)).empty());
+    EXPECT_FALSE(ReadText(FindControl(WizardItem(wizard, 1, kLicenseFrame), kLicenseBox)).empty());
     Screenshot(L"setup-page1-licence");
-    Click(Item(wizard, 1, kLicenseAgree));
+    Click(WizardItem(wizard, 1, kLicenseAgree));
     ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
 
     // Information, then back to the licence: the box is unchecked again.
@@ -184,9 +172,9 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     Screenshot(L"setup-page2-information");
     Click(FindControl(wizard, kPrevious));
     ASSERT_TRUE(WaitForPage(wizard, 1));
-    EXPECT_FALSE(IsChecked(Item(wizard, 1, kLicenseAgree)));
+    EXPECT_FALSE(IsChecked(WizardItem(wizard, 1, kLicenseAgree)));
     EXPECT_FALSE(IsEnabled(FindControl(wizard, kNext)));
-    Click(Item(wizard, 1, kLicenseAgree));
+    Click(WizardItem(wizard, 1, kLicenseAgree));
     ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitForPage(wizard, 2));
@@ -194,13 +182,14 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     // Destination: the proposal and both space labels.
     PressKey(FindControl(wizard, kNext), VK_RETURN);
     ASSERT_TRUE(WaitForPage(wizard, 3));
-    HWND field = Item(wizard, 3, kDestinationField);
+    HWND field = WizardItem(wizard, 3, kDestinationField);
     EXPECT_EQ(ReadText(field), L"C:\\Program Files\\Demo\\");
     ExpectRect(field, wizard, {30, 145, 325, 20}, "destination field");
-    ExpectRect(Item(wizard, 3, kBrowse), wizard, {365, 145, 95, 20}, "Browse");
-    ExpectRect(Item(wizard, 3, kDestinationPicture), wizard, {15, 75, 32, 32}, "folder picture");
-    EXPECT_EQ(ReadText(Item(wizard, 3, kNeededSpace)).rfind(L"Needed space: ", 0), 0u);
-    EXPECT_EQ(ReadText(Item(wizard, 3, kAvailableSpace)).rfind(L"Available space: ", 0), 0u);
+    ExpectRect(WizardItem(wizard, 3, kBrowse), wizard, {365, 145, 95, 20}, "Browse");
+    ExpectRect(WizardItem(wizard, 3, kDestinationPicture), wizard, {15, 75, 32, 32},
+               "folder picture");
+    EXPECT_EQ(ReadText(WizardItem(wizard, 3, kNeededSpace)).rfind(L"Needed space: ", 0), 0u);
+    EXPECT_EQ(ReadText(WizardItem(wizard, 3, kAvailableSpace)).rfind(L"Available space: ", 0), 0u);
     Screenshot(L"setup-page3-destination");
 
     // An empty destination or "/" is refused with text 65.
@@ -218,30 +207,31 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     // Start menu.
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitForPage(wizard, 4));
-    EXPECT_EQ(ReadText(Item(wizard, 4, kGroupField)), L"Demo");
-    ExpectRect(Item(wizard, 4, kFolderList), wizard, {20, 150, 450, 115}, "folder list");
-    Click(Item(wizard, 4, kNoGroup));
-    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(Item(wizard, 4, kGroupField)); }));
-    EXPECT_FALSE(IsEnabled(Item(wizard, 4, kFolderList)));
-    Click(Item(wizard, 4, kNoGroup));
-    ASSERT_TRUE(WaitFor([&] { return IsEnabled(Item(wizard, 4, kGroupField)); }));
+    EXPECT_EQ(ReadText(WizardItem(wizard, 4, kGroupField)), L"Demo");
+    ExpectRect(WizardItem(wizard, 4, kFolderList), wizard, {20, 150, 450, 115}, "folder list");
+    Click(WizardItem(wizard, 4, kNoGroup));
+    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(WizardItem(wizard, 4, kGroupField)); }));
+    EXPECT_FALSE(IsEnabled(WizardItem(wizard, 4, kFolderList)));
+    Click(WizardItem(wizard, 4, kNoGroup));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(WizardItem(wizard, 4, kGroupField)); }));
     Screenshot(L"setup-page4-start-menu");
 
     // Tasks: one desktop and one quick-launch shortcut task in the demo.
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitForPage(wizard, 5));
-    EXPECT_EQ(ReadText(Item(wizard, 5, kDesktopShortcut)), L"Create Desktop shortcut");
-    EXPECT_EQ(ReadText(Item(wizard, 5, kQuickLaunchShortcut)), L"Create Quick-Launch shortcut");
-    EXPECT_TRUE(IsChecked(Item(wizard, 5, kDesktopShortcut)));
-    Click(Item(wizard, 5, kDesktopShortcut));
-    ASSERT_TRUE(WaitFor([&] { return !IsChecked(Item(wizard, 5, kDesktopShortcut)); }));
+    EXPECT_EQ(ReadText(WizardItem(wizard, 5, kDesktopShortcut)), L"Create Desktop shortcut");
+    EXPECT_EQ(ReadText(WizardItem(wizard, 5, kQuickLaunchShortcut)),
+              L"Create Quick-Launch shortcut");
+    EXPECT_TRUE(IsChecked(WizardItem(wizard, 5, kDesktopShortcut)));
+    Click(WizardItem(wizard, 5, kDesktopShortcut));
+    ASSERT_TRUE(WaitFor([&] { return !IsChecked(WizardItem(wizard, 5, kDesktopShortcut)); }));
     Screenshot(L"setup-page5-tasks");
 
     // Review.
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitForPage(wizard, 6));
     // The rich-text box keeps its line ends as CR alone.
-    std::wstring review = ReadText(FindControl(Item(wizard, 6, kReviewFrame), kReviewBox));
+    std::wstring review = ReadText(FindControl(WizardItem(wizard, 6, kReviewFrame), kReviewBox));
     std::erase(review, L'\n');
     EXPECT_EQ(review,
               L"Instalation directory:\r     C:\\Demo Test\\\r\rStart menu group:\r     Demo\r\r"
@@ -256,7 +246,7 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     }
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitForPage(wizard, 1));
-    Click(Item(wizard, 1, kLicenseAgree));
+    Click(WizardItem(wizard, 1, kLicenseAgree));
     ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
     for (int page = 2; page <= 6; ++page) {
         Click(FindControl(wizard, kNext));
@@ -266,24 +256,25 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     // Into the installation page, then the finish page once the run is over.
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(WaitFor([&] { return ShownPage(wizard) >= 7; }));
-    ExpectRect(Item(wizard, 7, kInstallProgress), wizard, {20, 105, 450, 20}, "progress bar");
-    ExpectRect(Item(wizard, 7, kInstallStatus), wizard, {20, 85, 450, 15}, "status line");
+    ExpectRect(WizardItem(wizard, 7, kInstallProgress), wizard, {20, 105, 450, 20}, "progress bar");
+    ExpectRect(WizardItem(wizard, 7, kInstallStatus), wizard, {20, 85, 450, 15}, "status line");
     ASSERT_TRUE(WaitForPage(wizard, 8));
     EXPECT_TRUE(IsVisible(FindControl(wizard, kFinish)));
     EXPECT_FALSE(IsVisible(FindControl(wizard, kCancel)));
     EXPECT_FALSE(IsVisible(FindControl(wizard, kPrevious)));
-    EXPECT_EQ(ReadText(Item(wizard, 8, kFinishText)),
+    EXPECT_EQ(ReadText(WizardItem(wizard, 8, kFinishText)),
               L"The program was successfully installed. Press 'Finish' to close the wizard and "
               L"return to your desktop.");
-    ExpectRect(Item(wizard, 8, kLaunchBox), wizard, {164, 110, 315, 15}, "launch box");
-    ExpectRect(Item(wizard, 8, kDocumentationBox), wizard, {164, 135, 310, 15}, "documentation");
-    ExpectRect(Item(wizard, 8, kReadmeBox), wizard, {164, 160, 310, 15}, "read-me box");
-    ExpectRect(Item(wizard, 8, kWebsiteBox), wizard, {164, 185, 315, 15}, "website box");
+    ExpectRect(WizardItem(wizard, 8, kLaunchBox), wizard, {164, 110, 315, 15}, "launch box");
+    ExpectRect(WizardItem(wizard, 8, kDocumentationBox), wizard, {164, 135, 310, 15},
+               "documentation");
+    ExpectRect(WizardItem(wizard, 8, kReadmeBox), wizard, {164, 160, 310, 15}, "read-me box");
+    ExpectRect(WizardItem(wizard, 8, kWebsiteBox), wizard, {164, 185, 315, 15}, "website box");
     installer::test_support::EndNotepads();
     Screenshot(L"setup-page8-finish");
     for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
-        Click(Item(wizard, 8, id));
-        ASSERT_TRUE(WaitFor([&] { return !IsChecked(Item(wizard, 8, id)); }));
+        Click(WizardItem(wizard, 8, id));
+        ASSERT_TRUE(WaitFor([&] { return !IsChecked(WizardItem(wizard, 8, id)); }));
     }
     Click(FindControl(wizard, kFinish));
     EXPECT_EQ(program.WaitForExit(), 0);
@@ -302,7 +293,7 @@ TEST(SetupWizard, SpeaksTheChosenLanguage) {
     ASSERT_TRUE(WaitForPage(wizard, 0));
     EXPECT_EQ(ReadText(FindControl(wizard, kNext)), L"Weiter >");
     EXPECT_EQ(ReadText(FindControl(wizard, kCancel)), L"Abbrechen");
-    EXPECT_EQ(ReadText(Item(wizard, 0, kWelcomeTitle)),
+    EXPECT_EQ(ReadText(WizardItem(wizard, 0, kWelcomeTitle)),
               L"Willkommen zur Installation von Demo Version 1.0");
     Screenshot(L"setup-page0-welcome-german");
     Click(FindControl(wizard, kNext));
@@ -670,13 +661,13 @@ TEST(SetupReleases, SystemRequirementsAndShortcutCountsFollowTheWindowsRelease) 
         HWND wizard = FindTopLevel(program, L"SetupWizard");
         ASSERT_TRUE(wizard);
         EXPECT_EQ(ReadText(wizard), L"Probe Setup");
-        EXPECT_EQ(ReadText(Item(wizard, 3, kDestinationField)), L"C:\\Probe\\");
+        EXPECT_EQ(ReadText(WizardItem(wizard, 3, kDestinationField)), L"C:\\Probe\\");
         Click(FindControl(wizard, kNext));
         ASSERT_TRUE(WaitForPage(wizard, 3));
         Click(FindControl(wizard, kNext));
         ASSERT_TRUE(WaitForPage(wizard, 5));
-        HWND desktop = Item(wizard, 5, kDesktopShortcut);
-        HWND quickLaunch = Item(wizard, 5, kQuickLaunchShortcut);
+        HWND desktop = WizardItem(wizard, 5, kDesktopShortcut);
+        HWND quickLaunch = WizardItem(wizard, 5, kQuickLaunchShortcut);
         EXPECT_EQ(IsVisible(desktop), !c.desktop.empty());
         if (!c.desktop.empty()) {
             EXPECT_EQ(ReadText(desktop), c.desktop);
