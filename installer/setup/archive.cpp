@@ -169,8 +169,13 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
     // A folder entry has nothing to write once its folders exist.
     if (relative.empty() || relative.back() == '\\') return ArchiveOk;
 
-    if (PathExists(target)) SetNormalAttributes(target);
-    OutputFile file = OutputFile::CreateReplacing(target);
+    // Replacing at once spares every new file a look for an existing one (under Wine
+    // a scan of the folder); only a file that resists gets its attributes cleared.
+    OutputFile file = OutputFile::CreateReplacing(target, info.externalAttributes);
+    if (!file && PathExists(target)) {
+        SetNormalAttributes(target);
+        file = OutputFile::CreateReplacing(target, info.externalAttributes);
+    }
     if (!file) return ArchiveCannotCreate;
 
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[ChunkSize]);
@@ -197,7 +202,7 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
 
     file.SetModifiedTime(info.dosDateTime);
     file.Close();
-    ApplyMemberAttributes(target, info.externalAttributes);
+    if (!file.HasRequestedAttributes()) ApplyMemberAttributes(target, info.externalAttributes);
     return std::uint32_t(crc) == info.crc32 && written == info.unpackedSize ? ArchiveOk
                                                                             : ArchiveCrcMismatch;
 }

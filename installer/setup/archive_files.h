@@ -26,8 +26,12 @@ void ApplyMemberAttributes(const std::string& path, std::uint32_t externalAttrib
 // once (no buffering of ours), which is all "flush" asks for: no disk sync.
 class OutputFile {
 public:
-    // Creates or replaces path; falls back to truncating an existing file.
-    static OutputFile CreateReplacing(const std::string& path);
+    // Creates or replaces path; falls back to truncating an existing file. The file
+    // gets what it can of the member's externalAttributes at once: setting them by
+    // path afterwards opens the file again, which costs a directory scan per file
+    // where the file system ignores case in user space (Wine).
+    static OutputFile CreateReplacing(const std::string& path,
+                                      std::uint32_t externalAttributes = 0);
     OutputFile() = default;
     ~OutputFile();
     OutputFile(OutputFile&& other) noexcept;
@@ -36,14 +40,19 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     explicit operator bool() const;
+    // True when creation already gave the file every attribute it was asked for,
+    // so that no ApplyMemberAttributes is needed.
+    bool HasRequestedAttributes() const { return hasRequestedAttributes_; }
     bool Write(const char* data, std::size_t size);
     // Last-modified time from a DOS date (high word) and time (low word), local time.
     void SetModifiedTime(std::uint32_t dosDateTime);
     void Close();
 
 private:
-    explicit OutputFile(std::intptr_t handle) : handle_(handle) {}
+    OutputFile(std::intptr_t handle, bool hasRequestedAttributes)
+        : handle_(handle), hasRequestedAttributes_(hasRequestedAttributes) {}
     std::intptr_t handle_ = -1;
+    bool hasRequestedAttributes_ = false;
 };
 
 // Byte count of the drive or folder: mode "t" total, "f" free for the caller,

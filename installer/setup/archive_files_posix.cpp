@@ -59,7 +59,8 @@ void ApplyMemberAttributes(const std::string& path, std::uint32_t externalAttrib
     ::chmod(native.c_str(), mode);
 }
 
-OutputFile OutputFile::CreateReplacing(const std::string& path) {
+// The mode comes from ApplyMemberAttributes: chmod by path is cheap here.
+OutputFile OutputFile::CreateReplacing(const std::string& path, std::uint32_t) {
     const std::string native = NativePath(path);
     int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -69,17 +70,20 @@ OutputFile OutputFile::CreateReplacing(const std::string& path) {
             fd = -1;
         }
     }
-    return OutputFile(fd);
+    return OutputFile(fd, false);
 }
 
 OutputFile::~OutputFile() {
     Close();
 }
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      hasRequestedAttributes_(other.hasRequestedAttributes_) {}
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, -1);
+        hasRequestedAttributes_ = other.hasRequestedAttributes_;
     }
     return *this;
 }

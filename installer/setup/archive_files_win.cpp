@@ -19,6 +19,13 @@ constexpr DWORD SettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HI
                                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// Creation with the read-only bit would be allowed, but the time is set on the
+// open handle afterwards, so read-only comes last.
+DWORD CreationAttributes(std::uint32_t externalAttributes) {
+    const DWORD attributes = externalAttributes & SettableAttributes & ~FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
 } // namespace
 
 FolderCreation CreateOneFolder(const std::string& path) {
@@ -53,24 +60,33 @@ void ApplyMemberAttributes(const std::string& path, std::uint32_t externalAttrib
     ::SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
 }
 
-OutputFile OutputFile::CreateReplacing(const std::string& path) {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+OutputFile OutputFile::CreateReplacing(const std::string& path, std::uint32_t externalAttributes) {
+    const DWORD attributes = CreationAttributes(externalAttributes);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+    // Creating (or replacing) adds the archive bit to the attributes given; a
+    // truncated file keeps its own.
+    const bool complete =
+        file != INVALID_HANDLE_VALUE &&
+        (attributes | FILE_ATTRIBUTE_ARCHIVE) == (externalAttributes & SettableAttributes);
     if (file == INVALID_HANDLE_VALUE)
-        file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, attributes,
+                             nullptr);
     if (file == INVALID_HANDLE_VALUE) return OutputFile();
-    return OutputFile(reinterpret_cast<std::intptr_t>(file));
+    return OutputFile(reinterpret_cast<std::intptr_t>(file), complete);
 }
 
 OutputFile::~OutputFile() {
     Close();
 }
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      hasRequestedAttributes_(other.hasRequestedAttributes_) {}
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, -1);
+        hasRequestedAttributes_ = other.hasRequestedAttributes_;
     }
     return *this;
 }

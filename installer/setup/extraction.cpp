@@ -30,10 +30,12 @@ int Rounded(double value) {
 }
 
 bool KeepsExistingFile(const ExtractionState& state, const std::string& target) {
-    if (!PathExists(target) || IsExistingFolder(target)) return false;
     const std::string wanted = LowerTrimmed(target);
-    return std::any_of(state.filesNotToOverwrite.begin(), state.filesNotToOverwrite.end(),
-                       [&](const std::string& file) { return LowerTrimmed(file) == wanted; });
+    const bool listed =
+        std::any_of(state.filesNotToOverwrite.begin(), state.filesNotToOverwrite.end(),
+                    [&](const std::string& file) { return LowerTrimmed(file) == wanted; });
+    // The list first: looking for a file that is not there costs a folder scan under Wine.
+    return listed && PathExists(target) && !IsExistingFolder(target);
 }
 
 void RecordFile(const std::string& target) {
@@ -110,8 +112,10 @@ ExtractionState& ExtractionRecord() {
 
 int ExtractionProgress(ExtractionState& state, ExtractionCallbacks& callbacks,
                        const std::string& path, float percent) {
-    const bool folder = (!path.empty() && path.back() == '\\') || IsExistingFolder(path);
+    const bool folder = (!path.empty() && path.back() == '\\') ||
+                        (path != state.fileBeingWritten && IsExistingFolder(path));
     if (!folder) {
+        state.fileBeingWritten = path;
         if (percent > 0 && state.payloadCount > 0) {
             const double overall = state.basePercent + double(percent) / state.payloadCount;
             state.overallPercent = overall;
@@ -179,7 +183,9 @@ void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks)
                 ReplaceNoCase(InstallerText(49), "$TIME$",
                               early ? words.notAvailable
                                     : RemainingTimeText(start, state.overallPercent, words)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // A second, cut short when extraction ends: the installation waits for this worker.
+        for (int slice = 0; slice < 20 && state.running != 0; ++slice)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (state.running != 0);
 }
 

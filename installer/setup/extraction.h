@@ -35,6 +35,9 @@ struct ExtractionState {
     int payloadCount = 0;
     int membersDone = 0;
     double basePercent = 0.0;
+    // The member file whose chunks are being reported: once it is known not to be a
+    // folder, its next chunks need no look at the disk.
+    std::string fileBeingWritten;
 };
 
 // The process-wide state of the one installation run.
