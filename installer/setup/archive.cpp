@@ -155,27 +155,60 @@ int ArchiveReadMember(char* buffer, std::uint32_t size) {
     return crc == info.crc32 ? ArchiveOk : ArchiveCrcMismatch;
 }
 
-int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) {
+namespace {
+
+// The target of the current member under destinationFolder, its folders created
+// and reported: ArchiveOk, or the result that ends the member there.
+int PrepareTarget(const std::string& destinationFolder, int keepFolders,
+                  const ArchiveMemberInformation& info, std::string& target) {
     std::string destination = destinationFolder;
     if (destination.empty() || destination.back() != '\\') destination += '\\';
-    ArchiveMemberInformation info;
-    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
-
     const std::string relative = keepFolders ? info.name : LastPathElement(info.name);
     if (!ArchiveMemberNameIsSafe(info.name)) return ArchiveCannotCreate;
-    const std::string target = ToBackslashes(destination + relative);
+    target = ToBackslashes(destination + relative);
+    return CreateFoldersOf(target) ? ArchiveOk : ArchiveStopped;
+}
 
-    if (!CreateFoldersOf(target)) return ArchiveStopped;
-    // A folder entry has nothing to write once its folders exist.
-    if (relative.empty() || relative.back() == '\\') return ArchiveOk;
+bool IsFolderEntry(const std::string& target) {
+    return target.empty() || target.back() == '\\';
+}
 
-    // Replacing at once spares every new file a look for an existing one (under Wine
-    // a scan of the folder); only a file that resists gets its attributes cleared.
-    OutputFile file = OutputFile::CreateReplacing(target, info.externalAttributes);
+OutputFile OpenTarget(const std::string& target, std::uint32_t externalAttributes) {
+    // Replacing at once spares every new file a look for an existing one (under
+    // Wine a scan of the folder); only a file that resists gets its attributes
+    // cleared and is tried again.
+    OutputFile file = OutputFile::CreateReplacing(target, externalAttributes);
     if (!file && PathExists(target)) {
         SetNormalAttributes(target);
-        file = OutputFile::CreateReplacing(target, info.externalAttributes);
+        file = OutputFile::CreateReplacing(target, externalAttributes);
     }
+    return file;
+}
+
+void FinishTarget(OutputFile& file, const std::string& target, std::uint32_t dosDateTime,
+                  std::uint32_t externalAttributes) {
+    file.SetModifiedTime(dosDateTime);
+    file.Close();
+    if (!file.HasRequestedAttributes()) ApplyMemberAttributes(target, externalAttributes);
+}
+
+float MemberPercent(std::uint64_t done, std::uint32_t size) {
+    return done < 1 || size < 1 ? 0.0f : float(double(done) * 100.0 / double(size));
+}
+
+} // namespace
+
+int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) {
+    ArchiveMemberInformation info;
+    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
+    std::string target;
+    if (const int prepared = PrepareTarget(destinationFolder, keepFolders, info, target);
+        prepared != ArchiveOk)
+        return prepared;
+    // A folder entry has nothing to write once its folders exist.
+    if (IsFolderEntry(target)) return ArchiveOk;
+
+    OutputFile file = OpenTarget(target, info.externalAttributes);
     if (!file) return ArchiveCannotCreate;
 
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[ChunkSize]);
@@ -192,19 +225,62 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
         // A failed write (a full disk) must not pass as an intact file.
         if (!file.Write(chunk.get(), read)) return ArchiveCannotCreate;
         written += read;
-        if (openArchive.progress) {
-            const float percent = written < 1 || info.unpackedSize < 1
-                                      ? 0.0f
-                                      : float(double(written) * 100.0 / double(info.unpackedSize));
-            if (openArchive.progress(target, percent) == ArchiveStopValue) return ArchiveStopped;
-        }
+        if (openArchive.progress &&
+            openArchive.progress(target, MemberPercent(written, info.unpackedSize)) ==
+                ArchiveStopValue)
+            return ArchiveStopped;
     }
 
-    file.SetModifiedTime(info.dosDateTime);
-    file.Close();
-    if (!file.HasRequestedAttributes()) ApplyMemberAttributes(target, info.externalAttributes);
+    FinishTarget(file, target, info.dosDateTime, info.externalAttributes);
     return std::uint32_t(crc) == info.crc32 && written == info.unpackedSize ? ArchiveOk
                                                                             : ArchiveCrcMismatch;
+}
+
+int ArchiveInflateMember(const std::string& destinationFolder, int keepFolders,
+                         InflatedMember& inflated) {
+    ArchiveMemberInformation info;
+    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
+    std::string target;
+    if (const int prepared = PrepareTarget(destinationFolder, keepFolders, info, target);
+        prepared != ArchiveOk)
+        return prepared;
+    if (IsFolderEntry(target) || info.unpackedSize > ArchiveInflateLimit) return ArchiveFailed;
+
+    std::vector<char> data;
+    // One byte more than the header promises, to see data that runs on.
+    try {
+        data.resize(std::size_t(info.unpackedSize) + 1);
+    } catch (const std::bad_alloc&) {
+        return ArchiveFailed;
+    }
+    CurrentMemberReader member(openArchive.zip.get());
+    if (!member.IsOpen()) return ArchiveFailed;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const std::size_t read =
+            member.Read(data.data() + done, std::min<std::size_t>(ChunkSize, data.size() - done));
+        if (read == 0) break;
+        done += read;
+        if (openArchive.progress &&
+            openArchive.progress(target, MemberPercent(done, info.unpackedSize)) ==
+                ArchiveStopValue)
+            return ArchiveStopped;
+    }
+    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(done));
+    if (done != info.unpackedSize || std::uint32_t(crc) != info.crc32) return ArchiveCrcMismatch;
+    data.resize(done);
+    inflated.target = std::move(target);
+    inflated.data = std::move(data);
+    inflated.dosDateTime = info.dosDateTime;
+    inflated.externalAttributes = info.externalAttributes;
+    return ArchiveOk;
+}
+
+int WriteInflatedMember(const InflatedMember& member) {
+    OutputFile file = OpenTarget(member.target, member.externalAttributes);
+    if (!file || !file.Write(member.data.data(), member.data.size())) return ArchiveCannotCreate;
+    FinishTarget(file, member.target, member.dosDateTime, member.externalAttributes);
+    return ArchiveOk;
 }
 
 void ArchiveSetProgress(ArchiveProgress callback) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer {
 
@@ -44,6 +45,27 @@ int ArchiveMemberInfo(ArchiveMemberInformation& info);
 // Reads the current member whole; size is the member's unpacked size.
 int ArchiveReadMember(char* buffer, std::uint32_t size);
 int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders);
+
+// A member read whole by ArchiveInflateMember, for WriteInflatedMember.
+struct InflatedMember {
+    std::string target; // full path of the file to write
+    std::vector<char> data;
+    std::uint32_t dosDateTime = 0;
+    std::uint32_t externalAttributes = 0;
+};
+// The largest member ArchiveInflateMember takes into memory.
+inline constexpr std::uint32_t ArchiveInflateLimit = 64u << 20;
+// ArchiveExtractMember in two halves, so that writing one member can overlap
+// reading the next: this half checks the name, creates and reports the folders,
+// reads the data with the chunk progress and checks its length and CRC-32.
+// ArchiveOk with member filled; otherwise ArchiveExtractMember's result for that
+// step, with nothing written (a damaged member gives ArchiveCrcMismatch). A folder
+// entry or a member above ArchiveInflateLimit gives ArchiveFailed.
+int ArchiveInflateMember(const std::string& destinationFolder, int keepFolders,
+                         InflatedMember& member);
+// The writing half: ArchiveOk or ArchiveCannotCreate. It touches no archive
+// state, so any thread may call it.
+int WriteInflatedMember(const InflatedMember& member);
 void ArchiveSetProgress(ArchiveProgress callback);
 
 // These open and close the archive at path themselves; -1 when it cannot be opened.

@@ -6,6 +6,7 @@ add_library(installer_engine STATIC
   uninstall_data_writer.cpp
   tasks.cpp
   extraction.cpp
+  write_behind.cpp
   fit_path_text.cpp
   uninstaller_files.cpp
 )

@@ -7,10 +7,12 @@
 #include "installer/setup/archive_files.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/uninstall_records.h"
+#include "installer/setup/write_behind.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace installer {
@@ -38,8 +40,18 @@ bool KeepsExistingFile(const ExtractionState& state, const std::string& target) 
     return listed && PathExists(target) && !IsExistingFolder(target);
 }
 
+// Members up to this size are read whole and written by WriteBehind; larger ones
+// go straight to their file, where writing costs little next to reading.
+constexpr std::uint32_t kWrittenBehindSize = 1u << 20;
+constexpr int kWriterThreads = 2;
+constexpr std::size_t kHeldBytes = 8u << 20;
+
+std::string FileRecord(const std::string& target) {
+    return JoinTaskFields({"{DELETEFILE}", target});
+}
+
 void RecordFile(const std::string& target) {
-    AddUninstallRecord(JoinTaskFields({"{DELETEFILE}", target}));
+    AddUninstallRecord(FileRecord(target));
 }
 
 // Ends the extraction from an error the user chose to stop at.
@@ -103,6 +115,60 @@ MemberOutcome ExtractOneMember(ExtractionState& state, ExtractionCallbacks& call
     }
 }
 
+// Takes the members WriteBehind has written, oldest first: all of them when wait,
+// otherwise as many as are done. A file was recorded when it was handed over, so
+// that the records keep the member order; a failed one is taken back, and asked
+// about as the direct way asks, unless the extraction is stopping.
+MemberOutcome TakeWrittenMembers(ExtractionState& state, ExtractionCallbacks& callbacks,
+                                 WriteBehind& writer, bool wait) {
+    while (auto written = writer.TakeOldest(wait)) {
+        const InflatedMember& member = written->member;
+        int result = written->result;
+        while (result != ArchiveOk && state.running == 1) {
+            const auto answer = AskUnwritable(state, callbacks, member.target);
+            if (answer == ExtractionCallbacks::Answer::Ignore) break;
+            if (answer == ExtractionCallbacks::Answer::Retry) {
+                if (KeepsExistingFile(state, member.target)) break;
+                result = WriteInflatedMember(member);
+                continue;
+            }
+            // Abort: the files still being written are recorded; they go back too.
+            RetractUninstallRecord(FileRecord(member.target));
+            state.running = 0;
+            TakeWrittenMembers(state, callbacks, writer, true);
+            StopWithRollBack(state, callbacks);
+            return MemberOutcome::Stopped;
+        }
+        if (result != ArchiveOk) RetractUninstallRecord(FileRecord(member.target));
+    }
+    return MemberOutcome::Done;
+}
+
+// Reads a small member and hands it to the writers. Done when it is handed over;
+// Stopped when the user stopped the extraction; empty when the member must go the
+// direct way, which asks about whatever went wrong.
+std::optional<MemberOutcome> ExtractBehind(ExtractionState& state, ExtractionCallbacks& callbacks,
+                                           WriteBehind& writer, const std::string& target) {
+    if (writer.Holds(target) &&
+        TakeWrittenMembers(state, callbacks, writer, true) == MemberOutcome::Stopped)
+        return MemberOutcome::Stopped;
+    // The target is about to become this member's file; the progress callback need
+    // not look whether it is a folder (a folder there fails the writing).
+    state.fileBeingWritten = target;
+    InflatedMember member;
+    const int result = ArchiveInflateMember(state.installFolder, 1, member);
+    if (result == ArchiveStopped) {
+        state.running = 0;
+        TakeWrittenMembers(state, callbacks, writer, true);
+        ArchiveClose();
+        return MemberOutcome::Stopped;
+    }
+    if (result != ArchiveOk) return std::nullopt;
+    RecordFile(target);
+    writer.Submit(std::move(member));
+    return TakeWrittenMembers(state, callbacks, writer, false);
+}
+
 } // namespace
 
 ExtractionState& ExtractionRecord() {
@@ -142,6 +208,7 @@ int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
     }
     state.startTime = LocalTimeSeconds();
 
+    WriteBehind writer(kWriterThreads, kHeldBytes);
     std::string lastStatus;
     bool more = ArchiveFirst() == 1;
     for (; more; more = ArchiveNext() == 0) {
@@ -150,7 +217,8 @@ int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
 
         ArchiveMemberInformation info;
         // Unreadable information: the attempt loop below asks about the member.
-        if (ArchiveMemberInfo(info) == 1 && !state.dataFolderName.empty() &&
+        const bool readable = ArchiveMemberInfo(info) == 1;
+        if (readable && !state.dataFolderName.empty() &&
             info.name.find(state.dataFolderName) != std::string::npos)
             continue;
 
@@ -160,10 +228,22 @@ int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
             callbacks.ShowStatus(status);
             lastStatus = status;
         }
-        if (ExtractOneMember(state, callbacks, info.name, target) == MemberOutcome::Stopped)
+        if (readable && info.unpackedSize <= kWrittenBehindSize && !info.name.empty() &&
+            info.name.back() != '\\' && !KeepsExistingFile(state, target)) {
+            if (const auto outcome = ExtractBehind(state, callbacks, writer, target)) {
+                if (*outcome == MemberOutcome::Stopped) return 0;
+                ++state.membersDone;
+                continue;
+            }
+        }
+        // The direct way keeps the order of questions and records: the members
+        // handed over before come first.
+        if (TakeWrittenMembers(state, callbacks, writer, true) == MemberOutcome::Stopped ||
+            ExtractOneMember(state, callbacks, info.name, target) == MemberOutcome::Stopped)
             return 0;
         ++state.membersDone;
     }
+    if (TakeWrittenMembers(state, callbacks, writer, true) == MemberOutcome::Stopped) return 0;
     ArchiveClose();
     state.running = 0;
     return 1;

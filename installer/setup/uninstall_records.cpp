@@ -1,5 +1,6 @@
 #include "installer/setup/uninstall_records.h"
 
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -35,6 +36,19 @@ void AddUninstallRecord(std::string line) {
     auto& list = List();
     const std::lock_guard guard(list.lock);
     list.records.push_back({NextNumber(list), std::move(line)});
+}
+
+void RetractUninstallRecord(const std::string& line) {
+    auto& list = List();
+    const std::lock_guard guard(list.lock);
+    for (auto record = list.records.rbegin(); record != list.records.rend(); ++record) {
+        if (record->line != line) continue;
+        const auto erased = list.records.erase(std::next(record).base());
+        for (auto later = erased; later != list.records.end(); ++later)
+            later->sequence = std::to_string(std::stoll(later->sequence) - 1);
+        --list.counter;
+        return;
+    }
 }
 
 std::vector<UninstallRecord> UninstallRecords() {

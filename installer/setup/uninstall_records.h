@@ -18,6 +18,9 @@ std::string TakeRecordNumber();
 
 void AddUninstallRecord(std::string line);
 
+// Takes back the latest record equal to line, with its number, as if it had never
+// been added: for a file recorded before its writing, which then failed.
+void RetractUninstallRecord(const std::string& line);
 // A copy of the list as it is now, in order.
 std::vector<UninstallRecord> UninstallRecords();
 

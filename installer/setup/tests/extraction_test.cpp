@@ -262,7 +262,8 @@ TEST_F(Extraction, NamesLeavingTheInstallFolderAreRefused) {
 }
 
 TEST_F(Extraction, CancelStopsAtTheNextChunkAndRecordsThePartialFile) {
-    MakeInstaller({{"done.txt", "d"}, {"big.bin", Pattern(200000)}, {"later.txt", "l"}});
+    // Large enough to be written as it is read, not read whole first.
+    MakeInstaller({{"done.txt", "d"}, {"big.bin", Pattern(1200000)}, {"later.txt", "l"}});
     int calls = 0;
     callbacks.onProgress = [&] {
         if (++calls == 3) state.running = 0; // the main thread's Cancel answered Yes
@@ -277,6 +278,43 @@ TEST_F(Extraction, CancelStopsAtTheNextChunkAndRecordsThePartialFile) {
     EXPECT_FALSE(fs::exists(DestPath("done.txt")));
     EXPECT_FALSE(fs::exists(DestPath("big.bin")));
     EXPECT_TRUE(fs::exists(scratch / "dest")); // it existed before
+}
+
+TEST_F(Extraction, CancelWhileASmallMemberIsReadLeavesNoFileOfItAndTheEarlierOnesWritten) {
+    MakeInstaller({{"done.txt", "d"}, {"mid.bin", Pattern(200000)}, {"later.txt", "l"}});
+    int calls = 0;
+    callbacks.onProgress = [&] {
+        if (++calls == 3) state.running = 0;
+    };
+    EXPECT_EQ(ExtractPayload(state, callbacks), 0);
+    EXPECT_EQ(RecordLines(), (std::vector<std::string>{"{DELETEFILE}|" + Dest("done.txt")}));
+    EXPECT_EQ(ReadFileBytes(DestPath("done.txt")), "d") << "written before the stop returned";
+    EXPECT_FALSE(fs::exists(DestPath("mid.bin")));
+    EXPECT_FALSE(fs::exists(DestPath("later.txt")));
+}
+
+TEST_F(Extraction, ManySmallMembersKeepTheirOrderAndTheLastOfOneNameWins) {
+    std::vector<FixtureMember> payload;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "many/f" + std::to_string(i) + ".bin";
+        payload.push_back({name, Pattern(20000 + i)});
+        if (i == 0) expected.push_back("{DELETEDIRECTORY}|" + Dest("many\\"));
+        expected.push_back("{DELETEFILE}|" + Dest("many\\f" + std::to_string(i) + ".bin"));
+    }
+    payload.push_back({"dup.txt", "first"});
+    payload.push_back({"dup.txt", "second"});
+    expected.push_back("{DELETEFILE}|" + Dest("dup.txt"));
+    expected.push_back("{DELETEFILE}|" + Dest("dup.txt"));
+    MakeInstaller(std::move(payload));
+
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(RecordLines(), expected);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(ReadFileBytes(DestPath("many/f" + std::to_string(i) + ".bin")),
+                  Pattern(20000 + i));
+    EXPECT_EQ(ReadFileBytes(DestPath("dup.txt")), "second");
+    EXPECT_TRUE(std::is_sorted(callbacks.progress.begin(), callbacks.progress.end()));
 }
 
 TEST_F(Extraction, RemainingTimeWorkerRunsAtLeastOnce) {
