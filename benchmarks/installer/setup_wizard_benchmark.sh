@@ -52,10 +52,12 @@ for round in 1 2 3; do
   # unzip warns about the stub in front of the archive (exit status 1) and extracts all the same.
   /usr/bin/time -f '%e %M' -o "$work/theirs" unzip -qq -o "$work/setup.exe" -d "$work/b" >/dev/null 2>&1 || true
   read -r unzip_s unzip_kb < <(tail -1 "$work/theirs")
-  echo "round $round: setupstub through the wizard $(awk '/^install-seconds/ {print $2}' "$work/ours") s" \
+  ours_s=$(awk '/^install-seconds/ {print $2}' "$work/ours")
+  echo "round $round: setupstub through the wizard $ours_s s" \
        "(peak working set $(awk '/^peak-working-set-mb/ {print $2}' "$work/ours") MB," \
        "peak private $(awk '/^peak-pagefile-mb/ {print $2}' "$work/ours") MB);" \
-       "unzip $unzip_s s (max RSS $((unzip_kb / 1024)) MB)"
+       "unzip $unzip_s s (max RSS $((unzip_kb / 1024)) MB);" \
+       "ratio $(awk -v a="$ours_s" -v b="$unzip_s" 'BEGIN {printf "%.2f", a / b}')"
 done
 echo "remaining-time texts of the last round:"
 grep '^remaining' "$work/ours" | sed 's/^remaining /  /'

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <utility>
 
 namespace installer {
@@ -111,7 +112,14 @@ void OutputFile::SetModifiedTime(std::uint32_t dosDateTime) {
     local.tm_min = int((dosDateTime >> 5) & 0x3F);
     local.tm_sec = int(dosDateTime & 0x1F) * 2;
     local.tm_isdst = -1;
-    const std::time_t when = std::mktime(&local);
+    // Writers run on several threads; the C library's time-zone state is not
+    // something to share without a lock of our own.
+    static std::mutex timeZoneLock;
+    std::time_t when;
+    {
+        const std::lock_guard guard(timeZoneLock);
+        when = std::mktime(&local);
+    }
     if (when == std::time_t(-1)) return;
     const timespec times[2] = {{when, 0}, {when, 0}};
     ::futimens(static_cast<int>(handle_), times);

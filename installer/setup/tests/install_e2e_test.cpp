@@ -256,12 +256,13 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
         EXPECT_EQ(caption.find(L"readme"), std::wstring::npos) << "unchecked, not opened";
 
     // Payload: bytes, attributes, times, through Wine and from the Linux side.
-    for (const char* name : {"Demo.exe", "demo.ini", "readme.txt", "docs\\manual.txt"}) {
+    for (const char* name :
+         {"Demo.exe", "DemoSans.ttf", "demo.dll", "demo.ini", "readme.txt", "docs\\manual.txt"}) {
         SCOPED_TRACE(name);
         const std::wstring installed = install + std::wstring(name, name + strlen(name));
         std::string relative(name);
         std::replace(relative.begin(), relative.end(), '\\', '/');
-        const fs::path source = fs::path(DEMO_DIR) / "Files" / relative;
+        const fs::path source = fs::path(DEMO_PAYLOAD_DIR) / relative;
         const std::string expected = fixture::ReadFileBytes(source);
         if (std::string(name) == "demo.ini") {
             // The INI tasks wrote into it afterwards.
@@ -319,11 +320,17 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
                            L"System\\CurrentControlSet\\Control\\Session Manager\\Environment",
                            L"DEMO_HOME"),
               kDemoFolder);
-    // The demo carries no font and no library: neither task leaves anything.
+    // The font: in the system's font folder and registered under its name.
     EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE,
                            L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
                            L"Demo Sans (TrueType)"),
-              L"<missing>");
+              L"DemoSans.ttf");
+    wchar_t windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    EXPECT_EQ(FileText(std::wstring(windows) + L"\\Fonts\\DemoSans.ttf"),
+              FileText(install + L"DemoSans.ttf"));
+    // The library: regsvr32 ran its registration, which writes this value.
+    EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, key, L"Library"), L"registered");
 
     // The entry in the list of installed programs: eight values.
     const std::wstring entry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo 1.0";
@@ -351,6 +358,8 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
         "{DELETEFILE}\x01" + grp + "Uninstall.lnk",
         "{DELETEFILE}\x01" + grp + "Website.url",
         "{DELETEFILE}\x01" + in + "Demo.exe",
+        "{DELETEFILE}\x01" + in + "DemoSans.ttf",
+        "{DELETEFILE}\x01" + in + "demo.dll",
         "{DELETEFILE}\x01" + in + "demo.ini",
         "{DELETEDIRECTORY}\x01" + in + "docs\\",
         "{DELETEFILE}\x01" + in + "docs\\manual.txt",
@@ -371,6 +380,8 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
         "{UNASSOCIATE}\x01" + in +
             "Demo.exe\x01"
             "dmo",
+        "{UNREGISTERDLL}\x01" + in + "demo.dll",
+        "{INSTALLFONT}\x01" + in + "DemoSans.ttf\x01" + "Demo Sans (TrueType)",
         "{REMOVEENVVAR}\x01"
         "DEMO_HOME\x01" +
             Narrow(kDemoFolder),

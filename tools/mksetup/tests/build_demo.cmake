@@ -1,5 +1,6 @@
 # Builds examples/demo into setup.exe twice, checks that the bytes agree, and
-# inspects the result. Inputs: MKSETUP, DEMO (project folder), WORK (scratch folder);
+# inspects the result. Inputs: MKSETUP, DEMO (project folder), WORK (scratch folder),
+# optionally DEMO_LIBRARY (the demo's demo.dll);
 # for a Windows mksetup also WINE_RUN and WINE_SESSION, and EXPECT_REAL_STUB to
 # insist on the setupstub.exe beside it.
 function(run)
@@ -19,6 +20,14 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${DEMO}/" DESTINATION "${WORK}/demo")
+
+# The font, and the library when the build has one, go into the payload: the
+# script's font and library tasks then have real files to act on.
+find_program(PYTHON3 NAMES python3 REQUIRED)
+run("${PYTHON3}" "${CMAKE_CURRENT_LIST_DIR}/make_demo_font.py" "${WORK}/demo/Files/DemoSans.ttf")
+if(DEMO_LIBRARY)
+  file(COPY_FILE "${DEMO_LIBRARY}" "${WORK}/demo/Files/demo.dll")
+endif()
 
 # The pictures are made here rather than kept as binary files.
 run("${MKSETUP}" gradient 155 310 1E3C78 0A0A1E "${WORK}/demo/Wizard.bmp")
