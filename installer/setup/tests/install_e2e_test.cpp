@@ -4,6 +4,8 @@
 #include "installer/setup/control_ids.h"
 #include "installer/setup/tests/archive_fixture.h"
 #include "installer/setup/tests/wizard_driver.h"
+#include "installer/uninst/tests/uninstaller_driver_win.h"
+#include "testing/system_snapshot.h"
 #include "testing/ui_automation.h"
 #include "testing/windows_release.h"
 #include "win32/com.h"
@@ -419,6 +421,80 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+// Installed through the wizard, then removed as the list of installed programs
+// removes it: the prefix ends as it began, apart from what the uninstaller leaves
+// by design.
+TEST_F(DemoInstallation, UninstallingFromTheListLeavesThePrefixAsBefore) {
+    const SystemSnapshot before = TakeSystemSnapshot();
+    Program program = Program::Start(kDemo);
+    HWND wizard = StartToWizard(program);
+    ASSERT_TRUE(wizard);
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 1));
+    Click(WizardItem(wizard, 1, kLicenseAgree));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
+    for (int page : {2, 3, 4, 5}) {
+        Click(FindControl(wizard, kNext));
+        ASSERT_TRUE(WaitForPage(wizard, page)) << page;
+    }
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(InstallFromReview(wizard, kInstallTimeout));
+    for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
+        Click(WizardItem(wizard, 8, id));
+        ASSERT_TRUE(WaitFor([&] { return !IsChecked(WizardItem(wizard, 8, id)); })) << id;
+    }
+    Click(FindControl(wizard, kFinish));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    fixture::EndNotepads(); // the read-me the last task opened
+    ASSERT_TRUE(fs::exists(kDemoFolder + L"\\DemoSans.ttf"));
+
+    const fixture::StartedUninstaller first = fixture::StartFromTheList("Demo 1.0");
+    DWORD processId = 0;
+    MessageBoxWindow question = fixture::WaitForUninstallerBox(L"Uninstall", processId);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(fixture::ExitCode(first), 0);
+    win32::Handle second = fixture::OpenProcessToWait(processId);
+    EXPECT_EQ(question.text, L"Are you sure you want to uninstall Demo?");
+    PressButton(question, IDYES);
+    // The uninstaller's last task runs notepad and waits for it: end it as it comes.
+    MessageBoxWindow done;
+    for (int round = 0; round < 60 && !done; ++round) {
+        fixture::EndNotepads();
+        done = WaitForMessageBox(processId, L"Information", std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done.text, L"The program was uninstalled successfully.");
+    PressButton(done, IDOK);
+    ASSERT_TRUE(fixture::WaitForProcessEnd(second));
+    EXPECT_TRUE(fixture::UninstallString("Demo 1.0").empty());
+
+    // What stays: the file of the skip list with its folder; the font, which the
+    // uninstaller never takes away; and the company key, parent of the one recorded.
+    // The batch file takes the uninstaller's copy away once it has ended, then itself.
+    SystemSnapshot after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = TakeSystemSnapshot();
+            for (const std::wstring& line : SnapshotDifferences(before.files, after.files))
+                if (line.find(L"\\Temp\\") != std::wstring::npos) return false;
+            return true;
+        },
+        std::chrono::seconds(30)));
+    const std::wstring folder = kDemoFolder + L"\\";
+    std::vector<std::wstring> unexplained;
+    for (const std::wstring& line : SnapshotDifferences(before.files, after.files))
+        if (line != L"+ " + folder && line.rfind(L"+ " + folder + L"demo.ini ", 0) != 0)
+            unexplained.push_back(line);
+    EXPECT_TRUE(fs::exists(folder + L"demo.ini"));
+    for (const std::wstring& line : SnapshotDifferences(before.registry, after.registry))
+        if (line != L"+ Software\\Example Software" &&
+            line != L"+ Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts = Demo Sans "
+                    L"(TrueType)")
+            unexplained.push_back(line);
+    for (const std::wstring& line : unexplained)
+        ADD_FAILURE() << "changed: " << Narrow(line);
 }
 
 } // namespace

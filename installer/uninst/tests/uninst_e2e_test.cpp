@@ -17,6 +17,7 @@
 #include "installer/setup/uninstall_records.h"
 #include "installer/setup/uninstaller_files.h"
 #include "installer/uninst/control_ids.h"
+#include "installer/uninst/tests/uninstaller_driver_win.h"
 #include "testing/system_snapshot.h"
 #include "testing/ui_automation.h"
 
@@ -39,6 +40,12 @@ namespace fs = std::filesystem;
 namespace fixture = installer::test_support;
 using namespace testing_ui;
 using namespace installer::uninst_control_id;
+using fixture::ExitCode;
+using fixture::OpenProcessToWait;
+using fixture::StartFromTheList;
+using fixture::UninstallString;
+using fixture::WaitForProcessEnd;
+using fixture::WaitForUninstallerBox;
 
 const std::string kUninstExe = UNINST_EXE;
 const std::string kChildExe = CHILD_EXE;
@@ -199,12 +206,6 @@ Installed Install(const Product& product) {
     return installed;
 }
 
-std::string UninstallString(const std::string& displayName) {
-    return installer::RegistryReadText(HKEY_LOCAL_MACHINE,
-                                       std::string(installer::kUninstallListKey) + displayName,
-                                       "UninstallString");
-}
-
 std::string TempFolder() {
     char buffer[MAX_PATH + 1] = {};
     ::GetTempPathA(sizeof buffer, buffer);
@@ -223,23 +224,6 @@ std::vector<std::string> NewTempFiles(const std::set<std::string>& before) {
     for (const std::string& name : TempFiles())
         if (!before.count(name)) added.push_back(name);
     return added;
-}
-
-// The second stage runs in a process the test did not start: its message box is
-// found by caption among every process's windows.
-MessageBoxWindow WaitForUninstallerBox(const std::wstring& caption, DWORD& processId) {
-    processId = 0;
-    WaitFor([&] {
-        HWND window = nullptr;
-        while ((window = ::FindWindowExW(nullptr, window, L"#32770", caption.c_str())))
-            if (::IsWindowVisible(window)) {
-                ::GetWindowThreadProcessId(window, &processId);
-                return true;
-            }
-        return false;
-    });
-    if (!processId) return {};
-    return WaitForMessageBox(processId, caption);
 }
 
 HWND WaitForProgressWindow(DWORD processId) {
@@ -275,45 +259,6 @@ bool KeyExists(HKEY root, const std::string& key) {
     if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
     ::RegCloseKey(opened);
     return true;
-}
-
-win32::Handle OpenProcessToWait(DWORD processId) {
-    return win32::Handle(::OpenProcess(SYNCHRONIZE, FALSE, processId));
-}
-
-bool WaitForProcessEnd(const win32::Handle& process) {
-    return process && ::WaitForSingleObject(process.get(), 30000) == WAIT_OBJECT_0;
-}
-
-// Starts the uninstaller as the list of installed programs does: its registered
-// command, unchanged and unquoted, as the whole command line. The first stage ends
-// at once; the question belongs to the copy.
-struct Started {
-    win32::Handle process;
-    DWORD id = 0;
-};
-
-Started StartFromTheList(const std::string& displayName) {
-    std::string command = UninstallString(displayName);
-    EXPECT_FALSE(command.empty()) << displayName;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << command;
-        return {};
-    }
-    ::CloseHandle(process.hThread);
-    return {win32::Handle(process.hProcess), process.dwProcessId};
-}
-
-long ExitCode(const Started& started) {
-    if (!started.process || ::WaitForSingleObject(started.process.get(), 15000) != WAIT_OBJECT_0)
-        return -1;
-    DWORD code = 0;
-    ::GetExitCodeProcess(started.process.get(), &code);
-    return static_cast<long>(code);
 }
 
 const std::string kEnvironmentKey =
@@ -390,7 +335,7 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     // The user keeps notes of their own in a folder of the installation.
     fixture::WriteFileBytes(installed / "docs" / "my notes.txt", "mine");
 
-    const Started first = StartFromTheList(setup.displayName);
+    const fixture::StartedUninstaller first = StartFromTheList(setup.displayName);
     DWORD processId = 0;
     MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
     ASSERT_TRUE(question);
@@ -536,7 +481,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
 
     // Answered No, nothing but the temporary copies goes.
     {
-        const Started started = StartFromTheList("Demo B");
+        const fixture::StartedUninstaller started = StartFromTheList("Demo B");
         DWORD processId = 0;
         MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
         ASSERT_TRUE(question);
@@ -554,7 +499,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
     // B's uninstaller undoes B alone; its restart question answered No ends it
     // without the final message.
     {
-        const Started started = StartFromTheList("Demo B");
+        const fixture::StartedUninstaller started = StartFromTheList("Demo B");
         DWORD processId = 0;
         MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
         ASSERT_TRUE(question);
@@ -583,7 +528,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
 
     // A's uninstaller then takes the rest, the folder A made included.
     {
-        const Started started = StartFromTheList("Demo A 1.0");
+        const fixture::StartedUninstaller started = StartFromTheList("Demo A 1.0");
         DWORD processId = 0;
         MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
         ASSERT_TRUE(question);
