@@ -25,13 +25,14 @@ build-fuzz: bootstrap
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 
-# Every preset is built (win32 only builds: this kernel cannot run 32-bit code),
-# then every test level runs: native, native with sanitizers, Windows under Wine,
+# Every preset is built (win32 only builds: this kernel cannot run 32-bit code, but
+# its programs' imports are checked against Windows XP), then every test level runs: native, native with sanitizers, Windows under Wine,
 # and every fuzz target once over its seeds and regression inputs.
 check-format: bootstrap
 	scripts/check-format
 
 test: check-format build build-fuzz
+	scripts/check-release-imports build/win32/bin
 	@set -e; for preset in $(TEST_PRESETS); do \
 	  echo "=== tests: $$preset ==="; \
 	  ctest --preset $$preset; \

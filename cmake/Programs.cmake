@@ -1,8 +1,9 @@
 # Settings for the shipped executables.
 
 # windows_program(TARGET [SMALL]): a stand-alone GUI .exe, statically linked so it
-# needs no DLL beside it. SMALL optimises for size and drops unused sections, for
-# the installer stub and the uninstaller it carries.
+# needs no DLL beside it, and loadable on Windows XP (win32/tick_count_win.cpp).
+# SMALL optimises for size and drops unused sections, for the installer stub and
+# the uninstaller it carries.
 function(windows_program target)
   cmake_parse_arguments(arg "SMALL" "" "" ${ARGN})
   # All shipped programs land in <build>/bin, where scripts and other targets find them.
@@ -10,6 +11,7 @@ function(windows_program target)
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   # Shipped stripped: symbols only add size to a download.
   target_link_options(${target} PRIVATE -static -s)
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/win32/tick_count_win.cpp")
   project_warnings(${target})
   if(arg_SMALL)
     target_compile_options(${target} PRIVATE -Os -ffunction-sections -fdata-sections)
@@ -23,6 +25,8 @@ function(console_tool target)
   project_warnings(${target})
   if(WIN32)
     target_link_options(${target} PRIVATE -static -s)
+    # Windows XP has no GetTickCount64, which the C++ runtime's threads import.
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/win32/tick_count_win.cpp")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   endif()
 endfunction()
