@@ -157,10 +157,12 @@ int ArchiveReadMember(char* buffer, std::uint32_t size) {
 
 namespace {
 
-// The target of the current member under destinationFolder, its folders created
-// and reported: ArchiveOk, or the result that ends the member there.
-int PrepareTarget(const std::string& destinationFolder, int keepFolders,
-                  const ArchiveMemberInformation& info, std::string& target) {
+// The current member's information and its target under destinationFolder, with
+// the target's folders created and reported: ArchiveOk, or the result that ends
+// the member there.
+int PrepareCurrentMember(const std::string& destinationFolder, int keepFolders,
+                         ArchiveMemberInformation& info, std::string& target) {
+    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
     std::string destination = destinationFolder;
     if (destination.empty() || destination.back() != '\\') destination += '\\';
     const std::string relative = keepFolders ? info.name : LastPathElement(info.name);
@@ -200,9 +202,8 @@ float MemberPercent(std::uint64_t done, std::uint32_t size) {
 
 int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) {
     ArchiveMemberInformation info;
-    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
     std::string target;
-    if (const int prepared = PrepareTarget(destinationFolder, keepFolders, info, target);
+    if (const int prepared = PrepareCurrentMember(destinationFolder, keepFolders, info, target);
         prepared != ArchiveOk)
         return prepared;
     // A folder entry has nothing to write once its folders exist.
@@ -239,9 +240,8 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
 int ArchiveInflateMember(const std::string& destinationFolder, int keepFolders,
                          InflatedMember& inflated) {
     ArchiveMemberInformation info;
-    if (!ArchiveMemberInfo(info)) return ArchiveFailed;
     std::string target;
-    if (const int prepared = PrepareTarget(destinationFolder, keepFolders, info, target);
+    if (const int prepared = PrepareCurrentMember(destinationFolder, keepFolders, info, target);
         prepared != ArchiveOk)
         return prepared;
     if (IsFolderEntry(target) || info.unpackedSize > ArchiveInflateLimit) return ArchiveFailed;

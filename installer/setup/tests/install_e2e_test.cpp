@@ -187,6 +187,24 @@ void OpenTextFilesWithNotepad(bool on) {
     set(std::wstring(kTextClass) + L"\\shell\\open\\command", L"C:\\windows\\notepad.exe \"%1\"");
 }
 
+// The demo's wizard taken through the licence to its tasks page; null on the way.
+HWND OpenDemoAtTasksPage(Program& program) {
+    HWND wizard = StartToWizard(program);
+    if (!wizard) return nullptr;
+    Click(FindControl(wizard, kNext));
+    if (!WaitForPage(wizard, 1)) return nullptr;
+    Click(WizardItem(wizard, 1, kLicenseAgree));
+    if (!WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); })) return nullptr;
+    for (int page : {2, 3, 4, 5}) {
+        Click(FindControl(wizard, kNext));
+        if (!WaitForPage(wizard, page)) {
+            ADD_FAILURE() << "page " << page << " did not show";
+            return nullptr;
+        }
+    }
+    return wizard;
+}
+
 class DemoInstallation : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -210,16 +228,8 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
     const std::wstring install = kDemoFolder + L"\\";
 
     Program program = Program::Start(kDemo);
-    HWND wizard = StartToWizard(program);
+    HWND wizard = OpenDemoAtTasksPage(program);
     ASSERT_TRUE(wizard);
-    Click(FindControl(wizard, kNext));
-    ASSERT_TRUE(WaitForPage(wizard, 1));
-    Click(WizardItem(wizard, 1, kLicenseAgree));
-    ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
-    for (int page : {2, 3, 4, 5}) {
-        Click(FindControl(wizard, kNext));
-        ASSERT_TRUE(WaitForPage(wizard, page)) << page;
-    }
     EXPECT_EQ(ReadText(WizardItem(wizard, 3, kDestinationField)), install);
     EXPECT_TRUE(IsChecked(WizardItem(wizard, 5, kDesktopShortcut)));
     Click(WizardItem(wizard, 5, kQuickLaunchShortcut));
@@ -429,16 +439,8 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
 TEST_F(DemoInstallation, UninstallingFromTheListLeavesThePrefixAsBefore) {
     const SystemSnapshot before = TakeSystemSnapshot();
     Program program = Program::Start(kDemo);
-    HWND wizard = StartToWizard(program);
+    HWND wizard = OpenDemoAtTasksPage(program);
     ASSERT_TRUE(wizard);
-    Click(FindControl(wizard, kNext));
-    ASSERT_TRUE(WaitForPage(wizard, 1));
-    Click(WizardItem(wizard, 1, kLicenseAgree));
-    ASSERT_TRUE(WaitFor([&] { return IsEnabled(FindControl(wizard, kNext)); }));
-    for (int page : {2, 3, 4, 5}) {
-        Click(FindControl(wizard, kNext));
-        ASSERT_TRUE(WaitForPage(wizard, page)) << page;
-    }
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(InstallFromReview(wizard, kInstallTimeout));
     for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
