@@ -2,13 +2,18 @@
 
 #include "installer/common/text_rules.h"
 
+#include <system_error>
 #include <utility>
 
 namespace installer {
 
 WriteBehind::WriteBehind(int threads, std::size_t maxHeldBytes) : maxHeldBytes_(maxHeldBytes) {
-    for (int i = 0; i < threads; ++i)
-        writers_.emplace_back([this] { WriterLoop(); });
+    try {
+        for (int i = 0; i < threads; ++i)
+            writers_.emplace_back([this] { WriterLoop(); });
+    } catch (const std::system_error&) {
+        // Fewer writers, or none: Submit then writes itself.
+    }
 }
 
 WriteBehind::~WriteBehind() {
@@ -22,6 +27,18 @@ WriteBehind::~WriteBehind() {
 }
 
 void WriteBehind::Submit(InflatedMember member) {
+    if (writers_.empty()) {
+        Entry entry;
+        entry.loweredTarget = LowerTrimmed(member.target);
+        entry.written.result = WriteInflatedMember(member);
+        if (entry.written.result == ArchiveOk) std::vector<char>().swap(member.data);
+        entry.written.member = std::move(member);
+        entry.done = true;
+        const std::lock_guard guard(lock_);
+        entries_.push_back(std::move(entry));
+        ++started_;
+        return;
+    }
     const std::size_t size = member.data.size();
     std::unique_lock guard(lock_);
     // One member larger than the limit still goes, alone.

@@ -7,6 +7,7 @@
 #include "installer/setup/tests/record_lines.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/uninstall_records.h"
+#include "installer/setup/write_behind.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,39 @@ TEST_F(Extraction, ManySmallMembersKeepTheirOrderAndTheLastOfOneNameWins) {
                   Pattern(20000 + i));
     EXPECT_EQ(ReadFileBytes(DestPath("dup.txt")), "second");
     EXPECT_TRUE(std::is_sorted(callbacks.progress.begin(), callbacks.progress.end()));
+}
+
+TEST_F(Extraction, WriteBehindGivesMembersBackInOrderWithOrWithoutWriterThreads) {
+    fs::create_directories(DestPath("blocked.txt")); // a folder where a file should go
+    for (const int threads : {0, 1, 2}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::string> targets;
+        {
+            WriteBehind writer(threads, 64 * 1024);
+            for (int i = 0; i < 20; ++i) {
+                InflatedMember member;
+                member.target =
+                    i == 7 ? Dest("blocked.txt") : Dest("written" + std::to_string(i) + ".bin");
+                member.data.assign(10000 + i, char('a' + i));
+                targets.push_back(member.target);
+                writer.Submit(std::move(member));
+            }
+            for (int i = 0; i < 20; ++i) {
+                const auto written = writer.TakeOldest(true);
+                ASSERT_TRUE(written);
+                EXPECT_EQ(written->member.target, targets[i]);
+                EXPECT_EQ(written->result, i == 7 ? ArchiveCannotCreate : ArchiveOk) << i;
+                // Only a failed member keeps its data, for a second try.
+                EXPECT_EQ(written->member.data.size(), i == 7 ? 10007u : 0u) << i;
+            }
+            EXPECT_FALSE(writer.TakeOldest(true));
+        }
+        for (int i = 0; i < 20; ++i) {
+            if (i == 7) continue;
+            EXPECT_EQ(ReadFileBytes(DestPath("written" + std::to_string(i) + ".bin")),
+                      std::string(10000 + i, char('a' + i)));
+        }
+    }
 }
 
 TEST_F(Extraction, RemainingTimeWorkerRunsAtLeastOnce) {
