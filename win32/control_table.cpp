@@ -85,4 +85,10 @@ void CreateControls(HWND parent, std::span<const ControlSpec> table,
     }
 }
 
+const wchar_t* HintFor(std::span<const ControlHint> hints, int controlId) {
+    for (const ControlHint& hint : hints)
+        if (hint.id == controlId) return hint.text;
+    return L"";
+}
+
 } // namespace win32

@@ -6,6 +6,7 @@
 // The program runs as a copy in a temporary folder (its settings file stays there);
 // the work folder is emptied before and after. Figures only: nothing passes or fails.
 #include "pictoraft/mainwindow/control_ids.h"
+#include "testing/folder_dialog.h"
 #include "testing/ui_automation.h"
 
 #include <psapi.h>
@@ -35,21 +36,9 @@ void EmptyFolder(const fs::path& folder) {
 
 bool ChooseFolder(const Program& program, HWND window, const fs::path& folder) {
     Click(FindControl(window, id::Button1));
-    HWND dialog = nullptr;
-    WaitFor([&] {
-        for (HWND top : TopLevelWindows(program.id()))
-            if (IsVisible(top) && ClassName(top) == L"#32770") dialog = top;
-        return dialog != nullptr;
-    });
+    HWND dialog = WaitForFolderDialog(program.id());
     if (!dialog) return false;
-    const bool chosen = WaitFor([&] {
-        SendWithText(dialog, BFFM_SETSELECTIONW, TRUE, folder.wstring());
-        for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT))
-            if (ReadText(child) == folder.wstring()) return true;
-        ::Sleep(200);
-        return false;
-    });
+    const bool chosen = SelectInFolderDialog(dialog, folder);
     Click(::GetDlgItem(dialog, chosen ? IDOK : IDCANCEL));
     return chosen;
 }

@@ -82,12 +82,7 @@ constexpr win32::CommandBinding<TFtpGroup> kBindings[] = {
     {id::Disconnect1, BN_CLICKED, &TFtpGroup::Disconnect1Click},
 };
 
-struct Hint {
-    int id;
-    const wchar_t* text;
-};
-
-constexpr Hint kHints[] = {
+constexpr win32::ControlHint kHints[] = {
     {id::Button16, L"Save current server details"},
     {id::Button18, L"Delete current server details"},
     {id::eServer, L"Enter FTP server name"},
@@ -183,9 +178,7 @@ const wchar_t* TFtpGroup::HintOf(HWND window) const {
         window = ::GetParent(window);
     if (!window) return nullptr;
     const int controlId = ::GetDlgCtrlID(window);
-    for (const Hint& hint : kHints)
-        if (hint.id == controlId) return hint.text;
-    return L"";
+    return win32::HintFor(kHints, controlId);
 }
 
 void TFtpGroup::ShowPlainMessage(const std::string& text) const {

@@ -105,12 +105,7 @@ constexpr std::array kSidePanelControls{
     ControlSpec{ControlKind::GroupBox, id::GroupBox3, 12, 126, 277, 339, L"Use FTP server"},
 };
 
-struct Hint {
-    int id;
-    const wchar_t* text;
-};
-
-constexpr Hint kHints[] = {
+constexpr win32::ControlHint kHints[] = {
     {id::Button1, L"Select file folder"},
     {id::Sel1, L"Copy over selected files"},
     {id::sizes, L"Maximum dimension - smaller images not resized"},
@@ -159,9 +154,7 @@ BOOL CALLBACK ClipSibling(HWND control, LPARAM) {
 } // namespace
 
 const wchar_t* HintOf(int controlId) {
-    for (const Hint& hint : kHints)
-        if (hint.id == controlId) return hint.text;
-    return L"";
+    return win32::HintFor(kHints, controlId);
 }
 
 void TForm1::CreateLayout() {

@@ -6,10 +6,11 @@
 
 #include "pictoraft/ftp/stored_password.h"
 #include "pictoraft/ftp/stream_scrambler.h"
+#include "testing/folder_dialog.h"
 
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <fstream>
@@ -180,25 +181,8 @@ std::wstring TakeMessage(DWORD processId) {
 }
 
 bool ChooseInFolderDialog(DWORD processId, const fs::path& folder) {
-    HWND dialog = nullptr;
-    WaitFor([&] {
-        for (HWND top : TopLevelWindows(processId))
-            if (IsVisible(top) && ClassName(top) == L"#32770") {
-                dialog = top;
-                return true;
-            }
-        return false;
-    });
-    if (!dialog) return false;
-    const bool chosen = WaitFor([&] {
-        SendWithText(dialog, BFFM_SETSELECTIONW, TRUE, folder.wstring());
-        for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT))
-            if (ReadText(child) == folder.wstring()) return true;
-        ::Sleep(200);
-        return false;
-    });
-    if (!chosen) return false;
+    HWND dialog = WaitForFolderDialog(processId);
+    if (!dialog || !SelectInFolderDialog(dialog, folder)) return false;
     Click(::GetDlgItem(dialog, IDOK));
     return WaitFor([&] { return !IsWindow(dialog) || !IsVisible(dialog); });
 }

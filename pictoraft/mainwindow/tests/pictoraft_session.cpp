@@ -1,6 +1,7 @@
 #include "pictoraft_session.h"
 
 #include "pictoraft/picture/jpeg_picture.h"
+#include "testing/folder_dialog.h"
 #include "testing/screenshot.h"
 
 #include <cstdio>
@@ -114,27 +115,10 @@ bool PictoraftSession::ChooseSourceFolder(const fs::path& folder) {
 
 bool PictoraftSession::ChooseFolderWith(HWND button, const fs::path& folder) {
     Click(button);
-    HWND dialog = nullptr;
-    WaitFor([&] {
-        for (HWND top : TopLevelWindows(running_->id()))
-            if (IsVisible(top) && ClassName(top) == L"#32770") {
-                dialog = top;
-                return true;
-            }
-        return false;
-    });
+    HWND dialog = WaitForFolderDialog(running_->id());
     if (!dialog) return false;
-    // The folder is chosen in the dialog's tree, as a click on it would. The dialog
-    // fills its tree after it shows: choose until its status line names the folder.
-    const bool chosen = WaitFor([&] {
-        SendWithText(dialog, BFFM_SETSELECTIONW, TRUE, folder.wstring());
-        for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT))
-            if (ReadText(child) == folder.wstring()) return true;
-        ::Sleep(200);
-        return false;
-    });
-    if (!chosen) {
+    // The folder is chosen in the dialog's tree, as a click on it would.
+    if (!SelectInFolderDialog(dialog, folder)) {
         SaveWindowScreenshot(dialog, fs::path(PICTORAFT_SCREENSHOTS) / "folder-dialog-failed.png");
         return false;
     }
