@@ -370,30 +370,25 @@ TEST_F(Viewer, ContextMenuInItsOrder) {
     StartWith({{L"small.jpg", {300, 200}}});
     HWND viewer = OpenByDoubleClick(L"small.jpg");
     ASSERT_TRUE(viewer);
-    // Typed keys can reach the menu before it takes the keyboard on a loaded machine:
-    // a lost key shows as the wrong command, and the whole gesture is tried again.
-    bool shownFullSize = false;
-    for (int attempt = 0; attempt < 3 && !shownFullSize; ++attempt) {
-        ::SetForegroundWindow(viewer);
-        RightClickAt(viewer, POINT{40, 40});
-        HWND popup = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            for (HWND top : TopLevelWindows(session.program().id()))
-                if (IsVisible(top) && ClassName(top) == L"#32768") popup = top;
-            return popup != nullptr;
-        }));
-        ::Sleep(300);
-        if (attempt == 0)
-            SaveScreenshot((fs::path(PICTORAFT_SCREENSHOTS) / "viewer-menu.png").wstring());
-        // The seventh item, separators skipped, is "Show full size".
-        for (int i = 0; i < 7; ++i) {
-            TypeKey(VK_DOWN);
-            ::Sleep(100);
-        }
-        TypeKey(VK_RETURN);
-        shownFullSize = CaptionIs(viewer, WindowCaption(300, 200));
-    }
-    EXPECT_TRUE(shownFullSize);
+    ::SetForegroundWindow(viewer);
+    RightClickAt(viewer, POINT{40, 40});
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND top : TopLevelWindows(session.program().id()))
+            if (IsVisible(top) && ClassName(top) == L"#32768") popup = top;
+        return popup != nullptr;
+    }));
+    ::Sleep(300);
+    SaveScreenshot((fs::path(PICTORAFT_SCREENSHOTS) / "viewer-menu.png").wstring());
+    // Home first: the menu opens under the pointer, which may already have selected
+    // the item below it. The seventh item, separators skipped, is "Show full size".
+    TypeKey(VK_HOME);
+    for (int i = 1; i < 7; ++i)
+        TypeKey(VK_DOWN);
+    TypeKey(VK_RETURN);
+    EXPECT_TRUE(CaptionIs(viewer, WindowCaption(300, 200)))
+        << ReadText(viewer) << ", viewer " << (IsVisible(viewer) ? "shown" : "closed");
+    EXPECT_TRUE(WaitFor([&] { return !IsVisible(popup); }));
 }
 
 } // namespace
