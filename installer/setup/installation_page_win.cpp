@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 namespace installer {
 
 namespace {
@@ -54,8 +56,12 @@ void InstallationPage::WaitWhilePaused() {
 }
 
 void InstallationPage::Pause() {
-    const std::lock_guard lock(pauseLock_);
-    paused_ = true;
+    {
+        const std::lock_guard lock(pauseLock_);
+        paused_ = true;
+    }
+    // The question shows over the name of the file being copied, not one before it.
+    FlushStatus();
 }
 
 void InstallationPage::Resume() {
@@ -74,25 +80,49 @@ void InstallationPage::ApplyStatus(const std::string& text) {
 void InstallationPage::ShowStatus(const std::string& text) {
     WaitWhilePaused();
     if (tasks_.OnUiThread()) {
+        TakePendingStatus();
         ApplyStatus(text);
         return;
     }
     const std::lock_guard lock(statusLock_);
     pendingStatus_ = text;
-    if (statusQueued_) return;
+    statusPending_ = true;
+    PostStatusIfDue();
+}
+
+void InstallationPage::PostStatusIfDue() {
+    if (!pendingStatus_ || statusQueued_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastStatusPost_ < kStatusInterval) return;
     statusQueued_ = tasks_.Post([this] {
-        std::string newest;
         {
             const std::lock_guard lock(statusLock_);
-            newest = std::move(pendingStatus_);
             statusQueued_ = false;
         }
-        ApplyStatus(newest);
+        FlushStatus();
     });
+    if (statusQueued_) lastStatusPost_ = now;
+}
+
+std::optional<std::string> InstallationPage::TakePendingStatus() {
+    const std::lock_guard lock(statusLock_);
+    std::optional<std::string> newest;
+    newest.swap(pendingStatus_);
+    statusPending_ = false;
+    return newest;
+}
+
+void InstallationPage::FlushStatus() {
+    if (const auto newest = TakePendingStatus()) ApplyStatus(*newest);
 }
 
 void InstallationPage::ShowProgress(int percent) {
     WaitWhilePaused();
+    // A name held back by the interval is shown while its member is still copying.
+    if (statusPending_ && !tasks_.OnUiThread()) {
+        const std::lock_guard lock(statusLock_);
+        PostStatusIfDue();
+    }
     if (sentPercent_.exchange(percent) == percent) return;
     OnWindowThread([this, percent] {
         ::SendMessageW(controls_.progress, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
@@ -134,6 +164,7 @@ ExtractionCallbacks::Answer InstallationPage::AskUnwritableFile(const std::strin
 
 void InstallationPage::BeginRollBack(const std::string& status, const std::string& finishMessage) {
     tasks_.RunAndWait([&] {
+        TakePendingStatus(); // an extraction name held back must not replace this one
         SetAnsiText(controls_.status, status);
         ::EnableWindow(controls_.cancel, FALSE);
         ::ShowWindow(controls_.detail, SW_HIDE);

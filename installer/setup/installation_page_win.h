@@ -8,8 +8,11 @@
 #include "win32/ui_task.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace installer {
 
@@ -31,6 +34,10 @@ public:
     void EndRollBack() override;
     void ProcessEvents() override;
 
+    // Shows the status text a worker set last, if the interval still holds it back.
+    // Window thread only.
+    void FlushStatus();
+
     // While paused, a worker that reports status or progress waits for Resume: the
     // extraction stops at its next chunk without the thread being suspended under a
     // lock it may hold. Window thread only.
@@ -40,6 +47,10 @@ public:
 private:
     void WaitWhilePaused();
     void ApplyStatus(const std::string& text);
+    // Queues the held status text once the last one is shown and the interval has
+    // passed. Called with statusLock_ held.
+    void PostStatusIfDue();
+    std::optional<std::string> TakePendingStatus();
     // Runs on the window's thread at once, or queued from a worker.
     template <typename Task> void OnWindowThread(Task task);
 
@@ -50,11 +61,16 @@ private:
     bool paused_ = false;
     // The last percent sent to the bar: a chunk that does not move it posts nothing.
     std::atomic<int> sentPercent_{-1};
-    // Status texts come faster than the window paints them (a member of a few bytes
-    // each): one update is queued at a time and shows the newest text when it runs.
+    // Status texts come far faster than anyone reads them (a member of a few bytes
+    // each), and every one shown costs the window thread a fit and a repaint that the
+    // extraction's own threads need the processor for. So the line changes at most
+    // every kStatusInterval, always to the newest text; one update is queued at a time.
+    static constexpr std::chrono::milliseconds kStatusInterval{50};
     std::mutex statusLock_;
-    std::string pendingStatus_;
+    std::optional<std::string> pendingStatus_;
+    std::atomic<bool> statusPending_{false};
     bool statusQueued_ = false;
+    std::chrono::steady_clock::time_point lastStatusPost_;
 };
 
 } // namespace installer

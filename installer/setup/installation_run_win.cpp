@@ -142,8 +142,9 @@ bool InstallationRun::Extract() {
             return false;
         }
     }
-    // What the workers queued last is shown before the next stage.
+    // What the workers queued or held back last is shown before the next stage.
     Events();
+    page_.FlushStatus();
     return state_.cancelled != 1;
 }
 
