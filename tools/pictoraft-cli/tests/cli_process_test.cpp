@@ -1,5 +1,5 @@
 // The real executable, started as a separate process: argument passing (non-ASCII
-// names included), worker threads and exit codes as a shell sees them.
+// names included), worker threads and exit codes as the caller sees them.
 #include "pictoraft/picture/bmp_codec.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/tests/fixtures.h"
@@ -12,7 +12,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <process.h>
+#include <windows.h>
 #else
 #include <sys/wait.h>
 #endif
@@ -26,12 +26,35 @@ using namespace pictoraft::test_support;
 // Runs pictoraft-cli with these arguments and returns its exit status.
 int RunCli(const std::vector<fs::path::string_type>& arguments) {
 #ifdef _WIN32
+    // Started directly rather than through cmd.exe: a launch failure then names the
+    // system's error instead of coming back as the shell's own 9009.
     std::wstring command = L"\"" PICTORAFT_CLI_EXE L"\"";
     for (const auto& argument : arguments)
         command += L" \"" + argument + L"\"";
-    command += L" >nul 2>nul";
-    // cmd.exe drops the outermost pair of quotes of a command line.
-    return ::_wsystem((L"\"" + command + L"\"").c_str());
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
+                                          nullptr, nullptr, &startup, &process);
+    const DWORD startError = ::GetLastError();
+    ::CloseHandle(nul);
+    if (!started) {
+        ADD_FAILURE() << "pictoraft-cli did not start: system error " << startError;
+        return -1;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(status);
 #else
     std::string command = "'" PICTORAFT_CLI_EXE "'";
     for (const auto& argument : arguments)
