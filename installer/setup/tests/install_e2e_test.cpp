@@ -37,6 +37,7 @@ using fixture::ShownPage;
 using fixture::StartToWizard;
 using fixture::WaitForPage;
 using fixture::WizardItem;
+using fixture::WizardPage;
 
 const std::wstring kDemo = SETUP_DEMO_EXE;
 const std::wstring kDemoFolder = L"C:\\Program Files\\Demo";
@@ -856,15 +857,22 @@ TEST(InstallationRunBenchmark, DISABLED_InstallThroughTheWizard) {
         WaitFor([&] { return ShownPage(wizard) != before && ShownPage(wizard) != -1; });
     }
     ASSERT_EQ(ShownPage(wizard), 6);
+    // Looked up once, and the text read every tenth look only: each look costs the
+    // installer's window thread a message, and the figure is the installer's.
+    const HWND finishPage = WizardPage(wizard, 8);
+    const HWND detail = WizardItem(wizard, 7, kInstallDetail);
     const auto start = std::chrono::steady_clock::now();
     Click(FindControl(wizard, kNext));
     std::vector<std::wstring> remaining;
+    int look = 0;
     const bool finished = WaitFor(
         [&] {
-            const std::wstring text = ReadText(WizardItem(wizard, 7, kInstallDetail));
-            if (!text.empty() && (remaining.empty() || remaining.back() != text))
-                remaining.push_back(text);
-            return ShownPage(wizard) == 8;
+            if (look++ % 10 == 0) {
+                const std::wstring text = ReadText(detail);
+                if (!text.empty() && (remaining.empty() || remaining.back() != text))
+                    remaining.push_back(text);
+            }
+            return IsVisible(finishPage);
         },
         std::chrono::seconds(600));
     const double seconds =
