@@ -86,7 +86,6 @@ void InstallationPage::ShowStatus(const std::string& text) {
     }
     const std::lock_guard lock(statusLock_);
     pendingStatus_ = text;
-    statusPending_ = true;
     PostStatusIfDue();
 }
 
@@ -108,7 +107,6 @@ std::optional<std::string> InstallationPage::TakePendingStatus() {
     const std::lock_guard lock(statusLock_);
     std::optional<std::string> newest;
     newest.swap(pendingStatus_);
-    statusPending_ = false;
     return newest;
 }
 
@@ -119,7 +117,7 @@ void InstallationPage::FlushStatus() {
 void InstallationPage::ShowProgress(int percent) {
     WaitWhilePaused();
     // A name held back by the interval is shown while its member is still copying.
-    if (statusPending_ && !tasks_.OnUiThread()) {
+    if (!tasks_.OnUiThread()) {
         const std::lock_guard lock(statusLock_);
         PostStatusIfDue();
     }

@@ -68,7 +68,6 @@ private:
     static constexpr std::chrono::milliseconds kStatusInterval{50};
     std::mutex statusLock_;
     std::optional<std::string> pendingStatus_;
-    std::atomic<bool> statusPending_{false};
     bool statusQueued_ = false;
     std::chrono::steady_clock::time_point lastStatusPost_;
 };

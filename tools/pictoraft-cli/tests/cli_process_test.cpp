@@ -12,7 +12,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "testing/ui_automation.h"
 #else
 #include <sys/wait.h>
 #endif
@@ -28,33 +28,11 @@ int RunCli(const std::vector<fs::path::string_type>& arguments) {
 #ifdef _WIN32
     // Started directly rather than through cmd.exe: a launch failure then names the
     // system's error instead of coming back as the shell's own 9009.
-    std::wstring command = L"\"" PICTORAFT_CLI_EXE L"\"";
+    std::wstring quoted;
     for (const auto& argument : arguments)
-        command += L" \"" + argument + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     &inherit, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = nul;
-    startup.hStdError = nul;
-    PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
-                                          nullptr, nullptr, &startup, &process);
-    const DWORD startError = ::GetLastError();
-    ::CloseHandle(nul);
-    if (!started) {
-        ADD_FAILURE() << "pictoraft-cli did not start: system error " << startError;
-        return -1;
-    }
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
-    ::GetExitCodeProcess(process.hProcess, &status);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return static_cast<int>(status);
+        quoted += (quoted.empty() ? L"\"" : L" \"") + argument + L"\"";
+    return static_cast<int>(testing_ui::Program::Start(PICTORAFT_CLI_EXE, quoted)
+                                .WaitForExit(std::chrono::seconds(60)));
 #else
     std::string command = "'" PICTORAFT_CLI_EXE "'";
     for (const auto& argument : arguments)
