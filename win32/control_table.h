@@ -54,7 +54,6 @@ struct ControlResources {
 void CreateControls(HWND parent, std::span<const ControlSpec> table,
                     const ControlResources& resources = {});
 
-// Matches any notification code in a CommandBinding.
 // A control's hint (the status bar's text while the mouse is over it), as data.
 struct ControlHint {
     int id;
@@ -63,6 +62,7 @@ struct ControlHint {
 // The hint the table gives the control; "" when it gives none.
 const wchar_t* HintFor(std::span<const ControlHint> hints, int controlId);
 
+// Matches any notification code in a CommandBinding.
 inline constexpr int kAnyNotification = -1;
 
 template <typename Owner> struct CommandBinding {

@@ -7,6 +7,18 @@
 
 namespace installer {
 
+namespace {
+
+// Writes the member out. Its bytes are let go once written, and kept for a second
+// try when the write failed.
+int WriteAndRelease(InflatedMember& member) {
+    const int result = WriteInflatedMember(member);
+    if (result == ArchiveOk) std::vector<char>().swap(member.data);
+    return result;
+}
+
+} // namespace
+
 WriteBehind::WriteBehind(int threads, std::size_t maxHeldBytes) : maxHeldBytes_(maxHeldBytes) {
     try {
         for (int i = 0; i < threads; ++i)
@@ -30,8 +42,7 @@ void WriteBehind::Submit(InflatedMember member) {
     if (writers_.empty()) {
         Entry entry;
         entry.loweredTarget = LowerTrimmed(member.target);
-        entry.written.result = WriteInflatedMember(member);
-        if (entry.written.result == ArchiveOk) std::vector<char>().swap(member.data);
+        entry.written.result = WriteAndRelease(member);
         entry.written.member = std::move(member);
         entry.done = true;
         const std::lock_guard guard(lock_);
@@ -83,9 +94,8 @@ void WriteBehind::WriterLoop() {
         Entry& entry = entries_[started_++];
         guard.unlock();
         InflatedMember& member = entry.written.member;
-        const int result = WriteInflatedMember(member);
         const std::size_t size = member.data.size();
-        if (result == ArchiveOk) std::vector<char>().swap(member.data);
+        const int result = WriteAndRelease(member);
         guard.lock();
         entry.written.result = result;
         entry.done = true;
