@@ -168,9 +168,11 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
-    // No worker may report to a released list: stop them all and wait.
+    // No worker may report once the window is gone: stop them all and wait. The list
+    // itself lives on with the window object: the close can come from a message
+    // pumped inside one of its own calls (a finish handler updating the display),
+    // which must find it whole when it returns.
     workers_->StopAll();
-    workers_.reset();
     uiTasks_.BeginShutdown();
     try {
         SaveSettings();
