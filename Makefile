@@ -1,12 +1,12 @@
 # The two commands: `make run` and `make test`. Both install what they need first.
 SHELL := /bin/bash
 BUILD_PRESETS := linux linux-asan win64 win32
-TEST_PRESETS := linux linux-asan win64
+TEST_PRESETS := linux linux-asan win64 win32
 
 # Seconds per fuzz target for `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all bootstrap build test check-format run screenshot clean fuzz build-fuzz $(addprefix build-,$(BUILD_PRESETS))
+.PHONY: all bootstrap build test check-format run screenshot clean fuzz build-fuzz dist $(addprefix build-,$(BUILD_PRESETS))
 
 all: build
 
@@ -25,9 +25,11 @@ build-fuzz: bootstrap
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 
-# Every preset is built (win32 only builds: this kernel cannot run 32-bit code, but
-# its programs' imports are checked against Windows XP), then every test level runs: native, native with sanitizers, Windows under Wine,
-# and every fuzz target once over its seeds and regression inputs.
+# Every preset is built, the release (win32) programs' imports are checked against
+# Windows XP, then every test level runs: native, native with sanitizers, 64-bit
+# Windows under Wine, the 32-bit release programs under the emulated 32-bit Wine
+# (compared with the other builds, so it comes last), and every fuzz target once over
+# its seeds and regression inputs.
 check-format: bootstrap
 	scripts/check-format
 
@@ -54,5 +56,17 @@ screenshot: bootstrap
 	cmake --build --preset win64 --target pictoraft
 	env -u DISPLAY scripts/run-pictoraft build/win64
 
+# The release into dist/: pictoraft's installer made by our own mksetup (the native
+# one, which writes the same bytes as mksetup.exe), the tools zip and SHA256SUMS. The
+# version is the CMake project version, which the programs' version resource shows.
+dist: bootstrap
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 --target pictoraft pictoraft-cli mksetup setupstub
+	cmake --preset linux >/dev/null
+	cmake --build --preset linux --target mksetup
+	scripts/make-dist build/win32/bin build/linux/tools/mksetup/mksetup dist \
+	  --version "$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)" \
+	  --sign "$$(sed -n 's/^PICTORAFT_SIGN_COMMAND:STRING=//p' build/win32/CMakeCache.txt)"
+
 clean:
-	rm -rf build
+	rm -rf build dist

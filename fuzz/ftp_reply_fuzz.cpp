@@ -1,10 +1,14 @@
 // The FTP client over a hostile server: the input is everything the server says on
 // the control connection (and, after a NUL, what its data connections carry), handed
-// over in pieces. Every reply, listing and size parser runs; only FtpError may come out.
+// over in pieces; one bit of the first byte picks active or passive data connections. Every reply,
+// listing, size and preview parser runs; only FtpError may come out. The limits are small, so that
+// inputs reach them: a command stopped by one must leave the connection dropped, and nothing past a
+// limit may come back.
 #include "fuzz/fuzz_support.h"
-#include "pictoraft/ftp/ftp_client.h"
-#include "pictoraft/ftp/ftp_error.h"
-#include "pictoraft/ftp/server_names.h"
+#include "pictoraft/sharing/ftp_client.h"
+#include "pictoraft/sharing/ftp_error.h"
+#include "pictoraft/sharing/preview_download.h"
+#include "pictoraft/sharing/server_names.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,9 +40,13 @@ public:
     ScriptNetwork(std::string_view control, std::string_view data, std::size_t piece)
         : control_(control), data_(data), piece_(piece) {}
 
-    std::unique_ptr<Stream> Connect(const std::string&, int) override {
-        return std::make_unique<ScriptStream>(control_, piece_);
+    // The first connection is the control connection; later ones are passive data
+    // connections, which carry what the data side of the input says.
+    std::unique_ptr<Stream> Connect(const std::string&, int, bool) override {
+        if (connections_++ == 0) return std::make_unique<ScriptStream>(control_, piece_);
+        return std::make_unique<ScriptStream>(data_, piece_);
     }
+    std::string PeerAddress(Stream&) override { return "127.0.0.1"; }
     std::unique_ptr<DataListener> Listen(Stream&) override {
         struct Listener : DataListener {
             std::string_view data;
@@ -58,11 +66,17 @@ private:
     std::string_view control_;
     std::string_view data_;
     std::size_t piece_;
+    int connections_ = 0;
 };
 
-template <typename Step> void Try(Step step) {
+constexpr FtpLimits kLimits{200, 300, 8};
+constexpr PreviewLimits kPreviewLimits{400, 1000};
+
+template <typename Step> void Try(FtpClient& client, Step step) {
     try {
         step();
+    } catch (const FtpLimitError&) {
+        if (client.Connected()) __builtin_trap();
     } catch (const FtpError&) {
     }
 }
@@ -72,6 +86,8 @@ template <typename Step> void Try(Step step) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::size_t piece = data[0] % 16 + 1;
+    ConnectionOptions options;
+    options.activeMode = (data[0] & 0x10) != 0;
     const std::string input = fuzz::AsText(data + 1, size - 1);
     const std::size_t split = input.find('\0');
     const std::string_view control = std::string_view(input).substr(0, split);
@@ -79,21 +95,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         split == std::string::npos ? std::string_view() : std::string_view(input).substr(split + 1);
 
     ScriptNetwork network(control, transfer, piece);
-    FtpClient client(network);
-    Try([&] { client.Connect("host", 21, "user", "password"); });
-    Try([&] { client.ChangeDir("/pics"); });
-    Try([&] {
-        for (const std::string& name : JpgNames(client.NameList()))
+    FtpClient client(network, kLimits);
+    Try(client, [&] { client.Connect("host", 21, "user", "password", options); });
+    Try(client, [&] { client.ChangeDir("/pics"); });
+    Try(client, [&] {
+        const std::vector<std::string> names = client.NameList();
+        if (names.size() > kLimits.listingNames) __builtin_trap();
+        for (const std::string& name : JpgNames(names))
             (void)IsPlainFileName(name);
     });
-    Try([&] { (void)client.Size("a.jpg"); });
-    Try([&] { (void)client.Retrieve("a.jpg"); });
-    Try([&] { client.Store("b.jpg", "bytes"); });
-    Try([&] { client.Delete("b.jpg"); });
+    Try(client, [&] { (void)client.Size("a.jpg"); });
+    Try(client, [&] {
+        if (DownloadPreview(client, "a.jpg", kPreviewLimits).size() > kPreviewLimits.bytes)
+            __builtin_trap();
+    });
+    Try(client, [&] { (void)client.Retrieve("a.jpg"); });
+    Try(client, [&] { client.Store("b.jpg", "bytes"); });
+    Try(client, [&] { client.Delete("b.jpg"); });
     client.Quit();
 
-    for (const std::string& name : SplitNameListing(transfer))
-        (void)IsPlainFileName(name);
+    try {
+        for (const std::string& name : SplitNameListing(transfer, kLimits.listingNames))
+            (void)IsPlainFileName(name);
+    } catch (const FtpLimitError&) {
+    }
+    std::uint32_t width = 0, height = 0;
+    (void)ClaimedJpegSize(transfer, width, height);
     (void)ParseSizeReply(control);
     return 0;
 }

@@ -2,8 +2,8 @@
 // (through a stand-in for the platform's protection) or the older scrambled form.
 // Reading never fails, and whatever is stored reads back as written.
 #include "fuzz/fuzz_support.h"
-#include "pictoraft/ftp/stored_password.h"
-#include "pictoraft/ftp/stream_scrambler.h"
+#include "pictoraft/sharing/stored_password.h"
+#include "pictoraft/sharing/stream_scrambler.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The uninstaller's data file reader, the uninstall plan made from it against a
 // described XP machine, the uninstall walked against a system that does nothing,
-// and mksetup's description of the same file.
+// and mksetup's description of the same file, which must print every control
+// character escaped.
 #include "fuzz/fuzz_support.h"
 #include "installer/common/path_variables.h"
 #include "installer/common/tests/fake_path_system.h"
@@ -57,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (plan.total() > 0 && last != 100) __builtin_trap();
     }
 
+    // Whatever the file holds, the description shows no control character but its own
+    // line ends: a crafted name must not be able to rewrite the terminal's lines.
     std::ostringstream report;
     mksetup::DescribeUninstall(text, report);
+    for (const char c : report.str())
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) __builtin_trap();
     installer::PathProgramValues() = {};
     return 0;
 }

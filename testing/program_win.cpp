@@ -1,5 +1,6 @@
 #include "testing/ui_automation.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace testing_ui {
@@ -19,9 +20,23 @@ Program Program::Start(const std::wstring& exe, const std::wstring& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &info))
-        throw std::runtime_error("cannot start program, error " + std::to_string(::GetLastError()));
+    // Wine now and then fails a start with ERROR_INTERNAL_ERROR when the machine is
+    // loaded, before the program runs a line of its own; a second try starts it.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &info)) {
+            error = ERROR_SUCCESS;
+            break;
+        }
+        error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) break;
+        std::fprintf(stderr, "starting the program failed with error %lu, trying again\n",
+                     static_cast<unsigned long>(error));
+        ::Sleep(500);
+    }
+    if (error != ERROR_SUCCESS)
+        throw std::runtime_error("cannot start program, error " + std::to_string(error));
     win32::Handle thread(info.hThread);
     return Program(win32::Handle(info.hProcess), info.dwProcessId);
 }

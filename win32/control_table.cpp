@@ -1,9 +1,11 @@
 #include "win32/control_table.h"
 
 #include "win32/common_controls.h"
+#include "win32/display_dpi.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -71,11 +73,16 @@ void CreateControls(HWND parent, std::span<const ControlSpec> table,
         std::wstring text = entry.text ? entry.text : L"";
         if (entry.textNumber > 0 && resources.textByNumber)
             text = resources.textByNumber(entry.textNumber);
-        HWND control = ::CreateWindowExW(entry.exStyle, traits.className, text.c_str(),
-                                         WS_CHILD | WS_VISIBLE | traits.style | entry.style,
-                                         entry.x, entry.y, entry.width, entry.height, parent,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
-                                         instance, nullptr);
+        RECT place = ScaledRect(entry.x, entry.y, entry.width, entry.height);
+        // A text as high as its one line at 96 dpi must not lose its last pixel row
+        // to the rounding of its edges: a static text takes its height scaled whole.
+        if (entry.kind == ControlKind::Label)
+            place.bottom = std::max(place.bottom, place.top + Scaled(entry.height));
+        HWND control = ::CreateWindowExW(
+            entry.exStyle, traits.className, text.c_str(),
+            WS_CHILD | WS_VISIBLE | traits.style | entry.style, place.left, place.top,
+            place.right - place.left, place.bottom - place.top, parent,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
         if (!control) throw std::runtime_error("Cannot create control " + std::to_string(entry.id));
         if (!resources.fonts.empty()) {
             const auto index = static_cast<std::size_t>(entry.font);

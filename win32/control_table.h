@@ -35,7 +35,7 @@ enum class ControlKind {
 struct ControlSpec {
     ControlKind kind;
     int id;
-    int x, y, width, height; // client pixels of the parent
+    int x, y, width, height; // client pixels of the parent at 96 dpi (scaled when created)
     const wchar_t* text = L"";
     int textNumber = 0; // > 0: text taken by number from ControlResources
     DWORD style = 0;    // added to the kind's own style
@@ -49,7 +49,7 @@ struct ControlResources {
 };
 
 // Creates every control of the table as a child of `parent`, in table order (which is
-// also the tab order). The only place child controls are created. Throws
+// also the tab order), at the display's scale. The only place child controls are created. Throws
 // std::runtime_error naming the control's ID when one cannot be created.
 void CreateControls(HWND parent, std::span<const ControlSpec> table,
                     const ControlResources& resources = {});

@@ -54,6 +54,20 @@ void ListBoxControl::Clear() const {
     Send(LB_RESETCONTENT);
 }
 
+void ListBoxControl::Fill(const std::vector<std::wstring>& entries) const {
+    Send(WM_SETREDRAW, FALSE);
+    Send(LB_RESETCONTENT);
+    std::size_t characters = 0;
+    for (const std::wstring& entry : entries)
+        characters += entry.size() + 1;
+    Send(LB_INITSTORAGE, static_cast<WPARAM>(entries.size()),
+         static_cast<LPARAM>(characters * sizeof(wchar_t)));
+    for (const std::wstring& entry : entries)
+        Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    Send(WM_SETREDRAW, TRUE);
+    ::InvalidateRect(handle(), nullptr, TRUE);
+}
+
 bool ListBoxControl::Selected(int index) const {
     if (MultiSelect(handle())) return Send(LB_GETSEL, static_cast<WPARAM>(index)) > 0;
     return Send(LB_GETCURSEL) == index;

@@ -40,6 +40,9 @@ public:
     void Insert(int index, const std::wstring& text) const;
     void Delete(int index) const;
     void Clear() const;
+    // Replaces the whole list in one go, with drawing off meanwhile and the storage
+    // reserved first: a hundred thousand names take a moment, not minutes.
+    void Fill(const std::vector<std::wstring>& entries) const;
     // Multi-select lists: the selection of one entry; single-select: the current one.
     bool Selected(int index) const;
     void SetSelected(int index, bool selected) const;

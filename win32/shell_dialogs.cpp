@@ -1,5 +1,7 @@
 #include "win32/shell_dialogs.h"
 
+#include "win32/item_id_list.h"
+
 #include "win32/com.h"
 
 #include <commdlg.h>
@@ -26,16 +28,12 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM) {
     return 0;
 }
 
-struct IdListDeleter {
-    void operator()(ITEMIDLIST* list) const { ::CoTaskMemFree(list); }
-};
-
 } // namespace
 
 std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& title) {
     ITEMIDLIST* rootList = nullptr;
     ::SHGetSpecialFolderLocation(owner, CSIDL_DRIVES, &rootList);
-    std::unique_ptr<ITEMIDLIST, IdListDeleter> root(rootList);
+    ItemIdList root(rootList);
 
     wchar_t displayName[MAX_PATH] = {};
     BROWSEINFOW browse{};
@@ -45,7 +43,7 @@ std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& titl
     browse.lpszTitle = title.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
     browse.lpfn = BrowseCallback;
-    std::unique_ptr<ITEMIDLIST, IdListDeleter> chosen(::SHBrowseForFolderW(&browse));
+    ItemIdList chosen(::SHBrowseForFolderW(&browse));
     if (!chosen) return std::nullopt;
     std::vector<wchar_t> path(32768, L'\0');
     if (!::SHGetPathFromIDListW(chosen.get(), path.data())) return std::nullopt;
@@ -55,13 +53,16 @@ std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& titl
     return folder;
 }
 
-bool ChooseFontDialog(HWND owner, LOGFONTW& font, COLORREF& color) {
+bool ChooseFontDialog(HWND owner, LOGFONTW& font, COLORREF& color, int minimumSize,
+                      int maximumSize) {
     LOGFONTW chosen = font;
     CHOOSEFONTW choose{};
     choose.lStructSize = sizeof choose;
     choose.hwndOwner = owner;
     choose.lpLogFont = &chosen;
-    choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    choose.nSizeMin = minimumSize;
+    choose.nSizeMax = maximumSize;
     choose.rgbColors = color;
     if (!::ChooseFontW(&choose)) return false;
     font = chosen;

@@ -15,7 +15,9 @@ namespace win32 {
 std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& title);
 
 // The font chooser preset with `font` and `color`, with effects (colour, underline,
-// strike-out). Returns false when cancelled, leaving both unchanged.
-bool ChooseFontDialog(HWND owner, LOGFONTW& font, COLORREF& color);
+// strike-out), offering point sizes from minimumSize to maximumSize. Returns false when
+// cancelled, leaving both unchanged.
+bool ChooseFontDialog(HWND owner, LOGFONTW& font, COLORREF& color, int minimumSize,
+                      int maximumSize);
 
 } // namespace win32

@@ -37,12 +37,26 @@ void UiTaskState::Wait(const std::shared_ptr<UiTaskCompletion>& completion) {
 }
 
 void UiTaskState::RunPending() {
-    for (;;) {
+    // Only the tasks queued by now: one queued meanwhile (a task that queues its own
+    // continuation, or many workers reporting at once) waits for the next turn of the
+    // message loop, so the messages that wait already (a click, a paint, another
+    // thread's call) are answered in between.
+    std::size_t left = 0;
+    {
+        std::lock_guard lock(mutex);
+        left = tasks.size();
+    }
+    for (;; --left) {
         std::function<void()> task;
         std::shared_ptr<UiTaskCompletion> completion;
         {
             std::lock_guard lock(mutex);
             if (tasks.empty() || shutdown) return;
+            if (left == 0) {
+                // Enqueue wakes only an empty queue: this turn's wake-up is gone.
+                ::PostMessageW(window, kRunTasks, 0, 0);
+                return;
+            }
             task = std::move(tasks.front().first);
             completion = std::move(tasks.front().second);
             tasks.pop_front();

@@ -40,7 +40,7 @@ double BestMilliseconds(const std::function<void()>& stage) {
 // The decoder alone, rows into one reused band: what the streaming path cannot avoid.
 void DecodeIntoBand(std::span<const std::uint8_t> stream) {
     JpegBandDecoder decoder(stream);
-    Bitmap band(decoder.width(), ResampleStream::bandRows, decoder.format());
+    Bitmap band(decoder.width(), ResampleStream::kBandRows, decoder.format());
     std::vector<std::uint8_t*> rows;
     for (int r = 0; r < band.height(); ++r)
         rows.push_back(band.row(r));
@@ -55,7 +55,7 @@ struct Stages {
 
 Stages Measure(const std::filesystem::path& path) {
     const auto engine = resample::FastestEngine();
-    const ResampleFilter& filter = resampleFilters[filterLanczos3];
+    const ResampleFilter& filter = kResampleFilters[kFilterLanczos3];
     Stages s{};
     std::vector<std::uint8_t> bytes;
     s.read = BestMilliseconds([&] { bytes = ReadWholeFile(path); });
@@ -77,10 +77,10 @@ Stages Measure(const std::filesystem::path& path) {
         [&] { resample::VerticalPass(engine, work, resized, rows, 0, size.height); });
 
     s.streamed = BestMilliseconds(
-        [&] { resized = DecodeJpegResampled(bytes, size.width, size.height, filterLanczos3); });
+        [&] { resized = DecodeJpegResampled(bytes, size.width, size.height, kFilterLanczos3); });
     s.sharpen = BestMilliseconds([&] {
         Bitmap copy = resized;
-        SharpenBitmap(copy, resizeSharpenAlpha);
+        SharpenBitmap(copy, kResizeSharpenAlpha);
     });
     s.encode = BestMilliseconds([&] { EncodeJpeg(resized, header.progressive); });
     std::printf("%-40.40s %5.1fMP %-4s %6.1f %7.1f %7.1f %6.1f %6.1f %8.1f %6.1f %6.1f\n",

@@ -43,11 +43,11 @@ int RegisterAll() {
     for (const Case& c : cases)
         for (Engine engine : resample::AvailableEngines()) {
             // The scalar reference is slow; one filter per case is enough to compare.
-            for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
-                if (engine == Engine::scalar && filter != filterLanczos3) continue;
-                if (filter == filterNone && engine != resample::FastestEngine()) continue;
+            for (int filter = kFilterNone; filter < kResampleFilterCount; ++filter) {
+                if (engine == Engine::Scalar && filter != kFilterLanczos3) continue;
+                if (filter == kFilterNone && engine != resample::FastestEngine()) continue;
                 const std::string name = std::string("Resample/") + c.name + "/" +
-                                         std::string(resampleFilters[filter].name) + "/" +
+                                         std::string(kResampleFilters[filter].name) + "/" +
                                          resample::EngineName(engine);
                 benchmark::RegisterBenchmark(name.c_str(), ResampleCase, c, filter, engine)
                     ->Unit(benchmark::kMillisecond)

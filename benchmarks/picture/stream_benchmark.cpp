@@ -40,7 +40,7 @@ void DecodeThenResample(benchmark::State& state) {
     for (auto _ : state) {
         Bitmap source = DecodeJpeg(stream);
         Bitmap destination(640, 480);
-        ResampleBitmap(source, destination, filterLanczos3);
+        ResampleBitmap(source, destination, kFilterLanczos3);
         benchmark::DoNotOptimize(destination.data());
     }
 }
@@ -48,7 +48,7 @@ void DecodeThenResample(benchmark::State& state) {
 void DecodeResampledInBands(benchmark::State& state) {
     const auto& stream = PhotoStream(state.range(0) != 0);
     for (auto _ : state) {
-        Bitmap destination = DecodeJpegResampled(stream, 640, 480, filterLanczos3);
+        Bitmap destination = DecodeJpegResampled(stream, 640, 480, kFilterLanczos3);
         benchmark::DoNotOptimize(destination.data());
     }
 }

@@ -1,11 +1,14 @@
 // Window batch benchmark: drives the real pictoraft.exe through ">" over a folder of
 // photos at a given worker limit and reports the time from the click to the last
-// worker's finish, the worst answer time of a probe that sends the window a message
-// every 20 ms meanwhile, and the program's peak memory.
-//   window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT
+// worker's finish, the median and worst answer times of a probe that sends the window a
+// message every 20 ms meanwhile (the worst five with their moments), and the program's
+// peak memory. With --cli, pictoraft-cli resizes the same photos on 2 jobs afterwards
+// (the window's default choices: longer side 400, B-spline, sharpened), for the ratio.
+//   window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT [--cli PICTORAFT-CLI.EXE]
 // The program runs as a copy in a temporary folder (its settings file stays there);
 // the work folder is emptied before and after. Figures only: nothing passes or fails.
-#include "pictoraft/mainwindow/control_ids.h"
+// Other programs' load skews every figure: the machine's load is printed beside them.
+#include "pictoraft/common/control_ids.h"
 #include "testing/folder_dialog.h"
 #include "testing/ui_automation.h"
 
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,14 +47,60 @@ bool ChooseFolder(const Program& program, HWND window, const fs::path& folder) {
     return chosen;
 }
 
+// The host's load averages where the system shows them (Wine maps the Unix root to Z:).
+std::string MachineLoad() {
+    std::ifstream file("Z:\\proc\\loadavg");
+    std::string one, five, fifteen;
+    if (!(file >> one >> five >> fifteen)) return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
+void PrintMachine(const char* when) {
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    std::printf("%s: %lu processors, load (1, 5, 15 min) %s\n", when, system.dwNumberOfProcessors,
+                MachineLoad().c_str());
+}
+
+struct Answer {
+    double atSeconds; // since the click
+    long long us;
+};
+
+// Runs pictoraft-cli over the photos on 2 jobs into a fresh folder; its wall time.
+double RunCli(const fs::path& cli, const fs::path& photos, const fs::path& out) {
+    fs::remove_all(out);
+    std::wstring command =
+        L"\"" + cli.wstring() + L"\" resize --jobs 2 --size 400 --out \"" + out.wstring() + L"\"";
+    for (const auto& entry : fs::directory_iterator(photos))
+        command += L" \"" + entry.path().wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const auto start = Clock::now();
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
+        return -1;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    fs::remove_all(out);
+    return code == 0 ? seconds : -1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT\n");
+    if (argc != 4 && !(argc == 6 && std::wstring(argv[4]) == L"--cli")) {
+        std::fprintf(stderr, "usage: window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT "
+                             "[--cli PICTORAFT-CLI.EXE]\n");
         return 2;
     }
     const std::wstring limit = argv[3];
+    PrintMachine("before");
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const fs::path programFolder = fs::path(temp) / L"window-batch-benchmark";
@@ -84,29 +134,33 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < count; ++i)
         all[static_cast<std::size_t>(i)] = i;
     SelectEntries(sources, all);
+    // The source list's click loads a preview on its own thread: the batch is measured
+    // once it is shown (its frame then names the picture's size).
+    HWND previewFrame = FindControl(window, id::GroupBox1);
+    WaitFor([&] { return ReadText(previewFrame).rfind(L"Image size:", 0) == 0; },
+            std::chrono::minutes(2));
+    ::SendMessageW(window, WM_NULL, 0, 0);
     ::Sleep(500);
-
-    // The source list's click loads a preview: let it finish before the clock starts.
     ::SendMessageW(window, WM_NULL, 0, 0);
     std::atomic<bool> running_probe{true};
-    std::atomic<long long> worstAnswerUs{0};
+    // Written by the probe thread alone, read once it has ended.
+    std::vector<Answer> answers;
+    const auto start = Clock::now();
     std::thread probe([&] {
         while (running_probe) {
             const auto sent = Clock::now();
             DWORD_PTR ignored = 0;
             ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-            const long long us =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
-            long long worst = worstAnswerUs;
-            while (us > worst && !worstAnswerUs.compare_exchange_weak(worst, us)) {
-            }
+            answers.push_back(
+                {std::chrono::duration<double>(sent - start).count(),
+                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent)
+                     .count()});
             ::Sleep(20);
         }
     });
 
     HWND work_list = FindControl(window, id::ListBox1);
     HWND activity = FindControl(window, id::Label3);
-    const auto start = Clock::now();
     Click(FindControl(window, id::Sel1));
     WaitFor(
         [&] {
@@ -127,12 +181,34 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "photos %d, limit %ls: %.2f s from the click to the last finish, %d files written\n", count,
         limit.c_str(), seconds, written);
-    std::printf("worst answer to the probe: %.1f ms\n", worstAnswerUs / 1000.0);
+    std::sort(answers.begin(), answers.end(),
+              [](const Answer& a, const Answer& b) { return a.us < b.us; });
+    const long long worstUs = answers.empty() ? 0 : answers.back().us;
+    const long long medianUs = answers.empty() ? 0 : answers[answers.size() / 2].us;
+    std::printf("answers to the probe: %zu, median %.1f ms, worst %.1f ms\n", answers.size(),
+                medianUs / 1000.0, worstUs / 1000.0);
+    std::printf("worst answers (ms at s after the click):");
+    for (std::size_t i = 0; i < 5 && i < answers.size(); ++i) {
+        const Answer& answer = answers[answers.size() - 1 - i];
+        std::printf(" %.0f at %.1f", answer.us / 1000.0, answer.atSeconds);
+    }
+    std::printf("\n");
     std::printf("peak working set %.0f MB, peak private bytes %.0f MB\n",
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
+    PrintMachine("after the window");
 
     running.Close();
     running.WaitForExit();
     EmptyFolder(work);
+    if (argc == 6) {
+        const double cli = RunCli(argv[5], photos, programFolder / L"cli-out");
+        if (cli < 0) {
+            std::printf("pictoraft-cli failed\n");
+        } else {
+            std::printf("pictoraft-cli --jobs 2: %.2f s; the window took %.2fx as long\n", cli,
+                        seconds / cli);
+        }
+        PrintMachine("after pictoraft-cli");
+    }
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 
 #include "win32/handle.h"
 #include "win32/text.h"

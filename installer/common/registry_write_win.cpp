@@ -1,7 +1,7 @@
 #include "installer/common/registry_write.h"
 
 #include "installer/common/number_rule.h"
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "win32/handle.h"
 
 #include <windows.h>

@@ -18,4 +18,8 @@ enum class StartMode : int {
 void StartProgram(std::string_view path, std::string_view parameters, int mode, int hidden,
                   int wait, const std::function<void()>& waitCallback = {});
 
+// Starts `path` as a new process with `parameters` and waits for it to end: its exit
+// code, or -1 when it could not be started.
+int RunProgramAndWait(std::string_view path, std::string_view parameters);
+
 } // namespace installer

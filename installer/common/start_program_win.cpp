@@ -72,4 +72,15 @@ void StartProgram(std::string_view path, std::string_view parameters, int mode, 
         if (waitCallback) waitCallback();
 }
 
+int RunProgramAndWait(std::string_view path, std::string_view parameters) {
+    const std::string file(path);
+    win32::Handle process =
+        CreateNewProcess(file, std::string(parameters), FolderPart(path), SW_SHOWNORMAL);
+    if (!process) return -1;
+    ::WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process.get(), &code)) return -1;
+    return static_cast<int>(code);
+}
+
 } // namespace installer

@@ -2,6 +2,7 @@
 // removed by the uninstaller.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,26 @@ std::string UninstallDisplayIcon(std::string_view iconFile, int iconIndex);
 struct UninstallEntryValues {
     std::string name, version, company, website, email, uninstallerFile, iconFile;
     int iconIndex = 0;
+    // What deployment tools read besides: DisplayVersion when not empty (else
+    // `version`), the install folder, the date as yyyymmdd and the installed size.
+    std::string displayVersion, installLocation, installDate;
+    std::uint32_t estimatedSizeKb = 0;
 };
 
+// The uninstaller's command as the list starts it: the path in quotes, so that a
+// path with spaces cannot start a program planted at its first space.
+std::string UninstallCommand(std::string_view uninstallerFile);
+// The same, removing without any question.
+std::string QuietUninstallCommand(std::string_view uninstallerFile);
+
+// The program of a stored command: the text between the first pair of quotes, or,
+// as older entries hold it, the whole text trimmed.
+std::string ProgramOfCommand(std::string_view command);
+
 // Creates the key under HKEY_LOCAL_MACHINE and writes its eight text values, empty
-// ones included. 1 when the key could be created. Windows builds only.
+// ones included, then UninstallString quoted, QuietUninstallString, InstallLocation,
+// InstallDate, EstimatedSize, NoModify and NoRepair. 1 when the key could be
+// created. Windows builds only.
 int WriteUninstallEntry(const UninstallEntryValues& values);
 
 // Deletes the key of that display name when it exists. Windows builds only.

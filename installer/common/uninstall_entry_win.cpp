@@ -18,17 +18,25 @@ int WriteUninstallEntry(const UninstallEntryValues& values) {
     if (::RegCreateKeyA(HKEY_LOCAL_MACHINE, key.c_str(), opened.put()) != ERROR_SUCCESS) return 0;
     const std::pair<const char*, std::string> texts[] = {
         {"DisplayName", display},
-        {"DisplayVersion", values.version},
+        {"DisplayVersion", values.displayVersion.empty() ? values.version : values.displayVersion},
         {"DisplayIcon", UninstallDisplayIcon(values.iconFile, values.iconIndex)},
         {"Publisher", values.company},
         {"URLInfoAbout", values.website},
         {"HelpLink", values.website},
         {"Contact", values.email},
-        {"UninstallString", values.uninstallerFile},
+        {"UninstallString", UninstallCommand(values.uninstallerFile)},
+        {"QuietUninstallString", QuietUninstallCommand(values.uninstallerFile)},
+        {"InstallLocation", values.installLocation},
+        {"InstallDate", values.installDate},
     };
     for (const auto& [name, data] : texts)
         ::RegSetValueExA(opened.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                          static_cast<DWORD>(data.size() + 1));
+    const std::pair<const char*, DWORD> numbers[] = {
+        {"EstimatedSize", values.estimatedSizeKb}, {"NoModify", 1}, {"NoRepair", 1}};
+    for (const auto& [name, number] : numbers)
+        ::RegSetValueExA(opened.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                         sizeof number);
     return 1;
 }
 

@@ -1,7 +1,7 @@
 #include "installer/common/web_address.h"
 
 #include "installer/common/file_checks.h"
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/start_program.h"
 #include "installer/common/text_rules.h"
 #include "installer/common/version_code.h"

@@ -1,8 +1,9 @@
 #include "installer/common/windows_path_system.h"
 
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/version_code.h"
 #include "win32/handle.h"
+#include "win32/item_id_list.h"
 
 #include <windows.h>
 
@@ -13,11 +14,6 @@
 
 namespace installer {
 namespace {
-
-struct ItemListDeleter {
-    void operator()(ITEMIDLIST* list) const { ::CoTaskMemFree(list); }
-};
-using ItemList = std::unique_ptr<ITEMIDLIST, ItemListDeleter>;
 
 int FolderIdentifier(SpecialFolder folder) {
     switch (folder) {
@@ -51,7 +47,7 @@ public:
         ITEMIDLIST* raw = nullptr;
         if (FAILED(::SHGetSpecialFolderLocation(nullptr, FolderIdentifier(folder), &raw)))
             return {};
-        const ItemList list(raw);
+        const win32::ItemIdList list(raw);
         char path[MAX_PATH] = {};
         if (!::SHGetPathFromIDListA(list.get(), path)) return {};
         return path;

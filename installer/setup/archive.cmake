@@ -7,10 +7,11 @@ endif()
 
 add_library(installer_archive STATIC
   archive.cpp
+  certificate_table.cpp
   installer_data_bitmap.cpp
   ${archive_platform_files})
 target_include_directories(installer_archive PUBLIC "${PROJECT_SOURCE_DIR}")
-target_link_libraries(installer_archive PUBLIC deps::minizip deps::zlib)
+target_link_libraries(installer_archive PUBLIC installer_common deps::minizip deps::zlib)
 project_warnings(installer_archive)
 
 add_library(installer_archive_fixture STATIC tests/archive_fixture.cpp)

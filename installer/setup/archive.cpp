@@ -1,6 +1,7 @@
 #include "installer/setup/archive.h"
 
 #include "installer/setup/archive_files.h"
+#include "installer/setup/certificate_table.h"
 
 #include <unzip.h>
 #include <zlib.h>
@@ -25,21 +26,98 @@ struct UnzipCloser {
 };
 using UnzipHandle = std::unique_ptr<void, UnzipCloser>;
 
+// The file as minizip sees it: the real file cut at `end`, so that a signature
+// after the archive is neither searched for the archive's end record nor read.
+struct FileView {
+    zlib_filefunc64_def file{};
+    std::uint64_t end = 0;
+};
+
+FileView& ViewOf(voidpf opaque) {
+    return *static_cast<FileView*>(opaque);
+}
+
+voidpf ZCALLBACK ViewOpen(voidpf opaque, const void* name, int mode) {
+    FileView& view = ViewOf(opaque);
+    return view.file.zopen64_file(view.file.opaque, name, mode);
+}
+
+uLong ZCALLBACK ViewRead(voidpf opaque, voidpf stream, void* buffer, uLong size) {
+    FileView& view = ViewOf(opaque);
+    const ZPOS64_T at = view.file.ztell64_file(view.file.opaque, stream);
+    if (at >= view.end) return 0;
+    if (size > view.end - at) size = uLong(view.end - at);
+    return view.file.zread_file(view.file.opaque, stream, buffer, size);
+}
+
+uLong ZCALLBACK ViewWrite(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK ViewTell(voidpf opaque, voidpf stream) {
+    FileView& view = ViewOf(opaque);
+    return view.file.ztell64_file(view.file.opaque, stream);
+}
+
+long ZCALLBACK ViewSeek(voidpf opaque, voidpf stream, ZPOS64_T offset, int origin) {
+    FileView& view = ViewOf(opaque);
+    if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        // minizip only seeks to the end itself (offset 0) to learn the size.
+        offset += view.end;
+        origin = ZLIB_FILEFUNC_SEEK_SET;
+    }
+    return view.file.zseek64_file(view.file.opaque, stream, offset, origin);
+}
+
+int ZCALLBACK ViewClose(voidpf opaque, voidpf stream) {
+    FileView& view = ViewOf(opaque);
+    return view.file.zclose_file(view.file.opaque, stream);
+}
+
+int ZCALLBACK ViewError(voidpf opaque, voidpf stream) {
+    FileView& view = ViewOf(opaque);
+    return view.file.zerror_file(view.file.opaque, stream);
+}
+
 // The one open archive of the process.
 struct OpenArchiveRecord {
+    FileView view; // before zip: minizip uses it until the handle is closed
     UnzipHandle zip;
     std::uint64_t fileSize = 0;
     ArchiveProgress progress;
 };
 OpenArchiveRecord openArchive;
 
-UnzipHandle OpenUnzip(const std::string& path) {
-    return UnzipHandle(unzOpen64(path.c_str()));
-}
-
 std::uint64_t FileSizeOf(const std::string& path) {
     const std::int64_t size = FileSize(path);
     return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// Where the archive's bytes end: at the certificate table when the file is signed.
+std::uint64_t ArchiveEnd(const std::string& path, std::uint64_t fileSize) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) return fileSize;
+    std::string headers(kImageHeaderBytes, '\0');
+    headers.resize(std::fread(headers.data(), 1, headers.size(), file.get()));
+    const auto table = FindCertificateTable(headers, fileSize);
+    return table ? table->offset : fileSize;
+}
+
+// `view` must outlive the handle.
+UnzipHandle OpenUnzip(const std::string& path, FileView& view) {
+    fill_fopen64_filefunc(&view.file);
+    view.end = ArchiveEnd(path, FileSizeOf(path));
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = ViewOpen;
+    functions.zread_file = ViewRead;
+    functions.zwrite_file = ViewWrite;
+    functions.ztell64_file = ViewTell;
+    functions.zseek64_file = ViewSeek;
+    functions.zclose_file = ViewClose;
+    functions.zerror_file = ViewError;
+    functions.opaque = &view;
+    return UnzipHandle(unzOpen2_64(path.c_str(), &functions));
 }
 
 std::string ToBackslashes(std::string text) {
@@ -95,7 +173,7 @@ std::string LastPathElement(const std::string& name) {
 
 int ArchiveOpen(const std::string& path) {
     if (openArchive.zip) return 0;
-    UnzipHandle zip = OpenUnzip(path);
+    UnzipHandle zip = OpenUnzip(path, openArchive.view);
     if (!zip) return 0;
     openArchive.zip = std::move(zip);
     openArchive.fileSize = FileSizeOf(path);
@@ -223,8 +301,13 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
         const std::size_t read = member.Read(chunk.get(), ChunkSize);
         if (read == 0) break;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.get()), uInt(read));
-        // A failed write (a full disk) must not pass as an intact file.
-        if (!file.Write(chunk.get(), read)) return ArchiveCannotCreate;
+        // A failed write (a full disk) must not pass as an intact file, nor stay
+        // behind half written whatever the user answers.
+        if (!file.Write(chunk.get(), read)) {
+            file.Close();
+            DeleteUnfinishedFile(target);
+            return ArchiveCannotCreate;
+        }
         written += read;
         if (openArchive.progress &&
             openArchive.progress(target, MemberPercent(written, info.unpackedSize)) ==
@@ -278,9 +361,29 @@ int ArchiveInflateMember(const std::string& destinationFolder, int keepFolders,
 
 int WriteInflatedMember(const InflatedMember& member) {
     OutputFile file = OpenTarget(member.target, member.externalAttributes);
-    if (!file || !file.Write(member.data.data(), member.data.size())) return ArchiveCannotCreate;
+    if (!file) return ArchiveCannotCreate;
+    if (!file.Write(member.data.data(), member.data.size())) {
+        file.Close();
+        DeleteUnfinishedFile(member.target);
+        return ArchiveCannotCreate;
+    }
     FinishTarget(file, member.target, member.dosDateTime, member.externalAttributes);
     return ArchiveOk;
+}
+
+struct ArchiveFile::Parts {
+    FileView view; // before zip: minizip uses it until the handle is closed
+    UnzipHandle zip;
+};
+
+ArchiveFile::ArchiveFile(const std::string& path) : parts_(std::make_unique<Parts>()) {
+    parts_->zip = OpenUnzip(path, parts_->view);
+}
+
+ArchiveFile::~ArchiveFile() = default;
+
+void* ArchiveFile::zip() const {
+    return parts_->zip.get();
 }
 
 void ArchiveSetProgress(ArchiveProgress callback) {
@@ -288,14 +391,16 @@ void ArchiveSetProgress(ArchiveProgress callback) {
 }
 
 int ArchiveCountMembers(const std::string& path) {
-    UnzipHandle zip = OpenUnzip(path);
+    FileView view;
+    UnzipHandle zip = OpenUnzip(path, view);
     unz_global_info64 global{};
     if (!zip || unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return -1;
     return int(global.number_entry);
 }
 
 std::int64_t ArchiveTotalSize(const std::string& path) {
-    UnzipHandle zip = OpenUnzip(path);
+    FileView view;
+    UnzipHandle zip = OpenUnzip(path, view);
     if (!zip) return -1;
     std::int64_t total = 0;
     for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK;
@@ -317,38 +422,15 @@ bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info) {
 
 bool ArchiveMemberNameIsSafe(const std::string& name) {
     if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
-    if (name.find(':') != std::string::npos) return false;
-    // The file API stops at a zero byte, so a name must be what it says to the last byte.
-    for (const char c : name)
-        if (std::uint8_t(c) < 0x20) return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find_first_of("\\/", start);
         if (end == std::string::npos) end = name.size();
         const std::string_view element(name.data() + start, end - start);
-        if (element == ".." || IsReservedDeviceName(element)) return false;
+        if (!element.empty() && element != "." && FileNameProblem(element)) return false;
         start = end + 1;
     }
     return true;
-}
-
-bool IsReservedDeviceName(std::string_view element) {
-    // The system takes the part before the first dot, without trailing spaces, as the
-    // device name: "lpt1.txt" and "CON .log" open the devices.
-    std::string_view base = element.substr(0, element.find('.'));
-    while (!base.empty() && base.back() == ' ')
-        base.remove_suffix(1);
-    std::string upper(base);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
-        upper == "CONOUT$")
-        return true;
-    if (upper.size() != 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0))
-        return false;
-    // COM1-COM9 and LPT1-LPT9; the superscript digits 1, 2 and 3 (Windows-1252) count too.
-    const auto digit = std::uint8_t(upper[3]);
-    return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 } // namespace installer

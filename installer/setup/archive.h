@@ -3,8 +3,11 @@
 // installer's integer results and never throw.
 #pragma once
 
+#include "installer/common/file_name_rule.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +71,22 @@ int ArchiveInflateMember(const std::string& destinationFolder, int keepFolders,
 int WriteInflatedMember(const InflatedMember& member);
 void ArchiveSetProgress(ArchiveProgress callback);
 
+// An installer file's archive opened with minizip for reading on one's own, apart
+// from the process-wide one: as ArchiveOpen, it reads only the bytes before a
+// signature. zip() is minizip's handle, nullptr when no archive was found.
+class ArchiveFile {
+public:
+    explicit ArchiveFile(const std::string& path);
+    ~ArchiveFile();
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    void* zip() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
 // These open and close the archive at path themselves; -1 when it cannot be opened.
 int ArchiveCountMembers(const std::string& path);
 std::int64_t ArchiveTotalSize(const std::string& path);
@@ -77,13 +96,10 @@ std::int64_t ArchiveTotalSize(const std::string& path);
 // file and deflate cannot expand by more than about 1032:1.
 bool ArchiveMemberSizeIsPlausible(const ArchiveMemberInformation& info);
 
-// A member name (with "\" separators) that stays inside the folder it is
-// extracted to and names a plain file: not absolute, no drive or stream colon, no
-// byte below 0x20, no ".." element and no element that names a device.
+// A member name (with "\" or "/" separators) that stays inside the folder it is
+// extracted to and names plain files: not absolute, and every element a plain file
+// name by the shared file-name rule (no "..", device, control character, drive or
+// stream colon, final dot or space). Empty and "." elements are harmless and allowed.
 bool ArchiveMemberNameIsSafe(const std::string& name);
-
-// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9 (and the console's CONIN$, CONOUT$) in
-// any letter case, with or without an extension: names the system opens as devices.
-bool IsReservedDeviceName(std::string_view element);
 
 } // namespace installer

@@ -19,6 +19,8 @@ std::int64_t FileSize(const std::string& path);
 bool IsExistingFolder(const std::string& path);
 // Clears read-only, hidden and system so that the file can be replaced.
 void SetNormalAttributes(const std::string& path);
+// Deletes a file extraction created and could not finish; read-only or not.
+void DeleteUnfinishedFile(const std::string& path);
 // Applies a member's external attributes (the Windows attribute bits).
 void ApplyMemberAttributes(const std::string& path, std::uint32_t externalAttributes);
 

@@ -51,6 +51,10 @@ void SetNormalAttributes(const std::string& path) {
     if (::stat(native.c_str(), &st) == 0) ::chmod(native.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
+void DeleteUnfinishedFile(const std::string& path) {
+    ::unlink(NativePath(path).c_str());
+}
+
 void ApplyMemberAttributes(const std::string& path, std::uint32_t externalAttributes) {
     const std::string native = NativePath(path);
     struct stat st {};

@@ -55,6 +55,11 @@ void SetNormalAttributes(const std::string& path) {
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+void DeleteUnfinishedFile(const std::string& path) {
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+}
+
 void ApplyMemberAttributes(const std::string& path, std::uint32_t externalAttributes) {
     const DWORD attributes = externalAttributes & SettableAttributes;
     ::SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);

@@ -5,9 +5,12 @@
 #include "installer/setup/installer_data.h"
 #include "installer/setup/program_end_win.h"
 #include "installer/setup/script.h"
+#include "installer/setup/setup_options.h"
 #include "installer/setup/shared_resources_win.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 #include "win32/control_table.h"
+#include "win32/display_dpi.h"
 #include "win32/gdi.h"
 #include "win32/text.h"
 #include "win32/window.h"
@@ -28,18 +31,25 @@ void DrawTextOn(HDC dc, const std::string& text, int x, int y, HFONT font, COLOR
     ::TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-HBITMAP CopyBitmap(HDC screen, HBITMAP source, int width, int height) {
-    HBITMAP copy = ::CreateCompatibleBitmap(screen, width, height);
+// A copy of `source` (width x height) at the display's scale: smoothed when it grows,
+// never pixel-doubled.
+HBITMAP ScaledCopy(HDC screen, HBITMAP source, int width, int height) {
+    const int scaledWidth = win32::Scaled(width), scaledHeight = win32::Scaled(height);
+    win32::BitmapHandle copy(::CreateCompatibleBitmap(screen, scaledWidth, scaledHeight));
     win32::MemoryDc from(::CreateCompatibleDC(screen));
     win32::MemoryDc to(::CreateCompatibleDC(screen));
-    if (!copy || !from || !to) {
-        if (copy) ::DeleteObject(copy);
-        return nullptr;
-    }
+    if (!copy || !from || !to) return nullptr;
     win32::SelectedObject selectedFrom(from.get(), source);
-    win32::SelectedObject selectedTo(to.get(), copy);
-    ::BitBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, SRCCOPY);
-    return copy;
+    win32::SelectedObject selectedTo(to.get(), copy.get());
+    if (scaledWidth == width && scaledHeight == height) {
+        ::BitBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, SRCCOPY);
+    } else {
+        ::SetStretchBltMode(to.get(), HALFTONE);
+        ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
+        ::StretchBlt(to.get(), 0, 0, scaledWidth, scaledHeight, from.get(), 0, 0, width, height,
+                     SRCCOPY);
+    }
+    return copy.release();
 }
 
 class BackgroundWindow : public win32::Window {
@@ -60,6 +70,9 @@ public:
             const win32::ControlSpec picturePanel{
                 win32::ControlKind::Picture, control_id::kBackgroundPicture, 0, 0, width, height};
             win32::CreateControls(handle(), std::span(&picturePanel, 1));
+            // The picture covers the screen: its size is in display pixels already.
+            ::SetWindowPos(::GetDlgItem(handle(), control_id::kBackgroundPicture), nullptr, 0, 0,
+                           width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         } catch (const std::exception&) {
             return false;
         }
@@ -89,23 +102,27 @@ HBITMAP StretchedPicture(HDC screen, const BitmapPicture& picture, int width, in
     HBITMAP source = BitmapFromPicture(picture);
     if (!source) return nullptr;
     win32::BitmapHandle owned(source);
-    HBITMAP result = ::CreateCompatibleBitmap(screen, width, height);
+    win32::BitmapHandle result(::CreateCompatibleBitmap(screen, width, height));
     win32::MemoryDc from(::CreateCompatibleDC(screen));
     win32::MemoryDc to(::CreateCompatibleDC(screen));
-    if (!result || !from || !to) {
-        if (result) ::DeleteObject(result);
-        return nullptr;
-    }
+    if (!result || !from || !to) return nullptr;
     win32::SelectedObject selectedFrom(from.get(), source);
-    win32::SelectedObject selectedTo(to.get(), result);
+    win32::SelectedObject selectedTo(to.get(), result.get());
     ::SetStretchBltMode(to.get(), HALFTONE);
     ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
     ::StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, picture.width, picture.height,
                  SRCCOPY);
-    return result;
+    return result.release();
 }
 
 } // namespace
+
+HBITMAP ScaledPicture(const std::optional<BitmapPicture>& picture) {
+    win32::BitmapHandle source(BitmapFromPicture(picture));
+    if (!source) return nullptr;
+    win32::WindowDc screen(nullptr);
+    return ScaledCopy(screen.get(), source.get(), picture->width, picture->height);
+}
 
 HBITMAP BitmapFromPicture(const std::optional<BitmapPicture>& picture) {
     if (!picture) return nullptr;
@@ -128,16 +145,16 @@ std::array<HBITMAP, 7> MakeHeaderPictures() {
     win32::WindowDc screen(nullptr);
     const COLORREF colour = static_cast<COLORREF>(ScriptSettingsRecord().headerTextColor);
     for (int page = 0; page < 7; ++page) {
-        HBITMAP copy = CopyBitmap(screen.get(), source.get(), header->width, header->height);
+        HBITMAP copy = ScaledCopy(screen.get(), source.get(), header->width, header->height);
         if (!copy) continue;
         win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
         if (dc) {
             win32::SelectedObject selected(dc.get(), copy);
-            const int titleNumber = 11 + 2 * page;
-            DrawTextOn(dc.get(), InstallerText(titleNumber), 10, 13,
+            const int titleNumber = text::kLicenseTitle + 2 * page; // title, then subtitle
+            DrawTextOn(dc.get(), InstallerText(titleNumber), win32::Scaled(10), win32::Scaled(13),
                        SharedFont(FontNumber::HeaderTitle), colour);
-            DrawTextOn(dc.get(), InstallerText(titleNumber + 1), 10, 34,
-                       SharedFont(FontNumber::Normal), colour);
+            DrawTextOn(dc.get(), InstallerText(titleNumber + 1), win32::Scaled(10),
+                       win32::Scaled(34), SharedFont(FontNumber::Normal), colour);
         }
         headers[page] = copy;
     }
@@ -147,13 +164,10 @@ std::array<HBITMAP, 7> MakeHeaderPictures() {
 HBITMAP MakeGradient(int width, int height, COLORREF first, COLORREF second,
                      GradientDirection direction) {
     win32::WindowDc screen(nullptr);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen.get(), width, height);
+    win32::BitmapHandle bitmap(::CreateCompatibleBitmap(screen.get(), width, height));
     win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
-    if (!bitmap || !dc) {
-        if (bitmap) ::DeleteObject(bitmap);
-        return nullptr;
-    }
-    win32::SelectedObject selected(dc.get(), bitmap);
+    if (!bitmap || !dc) return nullptr;
+    win32::SelectedObject selected(dc.get(), bitmap.get());
     const bool leftToRight = direction == GradientDirection::LeftToRight;
     const int lines = leftToRight ? width : height;
     const float firsts[3] = {static_cast<float>(GetRValue(first)),
@@ -179,7 +193,7 @@ HBITMAP MakeGradient(int width, int height, COLORREF first, COLORREF second,
             ::LineTo(dc.get(), width, i);
         }
     }
-    return bitmap;
+    return bitmap.release();
 }
 
 HWND ShowBackground() {
@@ -208,9 +222,9 @@ HWND ShowBackground() {
         const auto& background = LoadedInstallerData().backgroundPicture;
         if (background) picture = StretchedPicture(screen.get(), *background, width, height);
         if (!picture) {
-            ShowInstallerMessage(nullptr, InstallerText(1), InstallerText(25),
-                                 MB_OK | MB_ICONERROR);
-            EndProgram();
+            EndWithError(nullptr, InstallerText(text::kError),
+                         InstallerText(text::kBackgroundPictureCorrupted), MB_ICONERROR,
+                         exit_code::kFatal);
         }
     }
 
@@ -221,11 +235,11 @@ HWND ShowBackground() {
             const COLORREF colour =
                 RGB(settings.bkTextColorR, settings.bkTextColorG, settings.bkTextColorB);
             if (!TrimSpaces(settings.bkText).empty())
-                DrawTextOn(dc.get(), settings.bkText, 10, 10,
+                DrawTextOn(dc.get(), settings.bkText, win32::Scaled(10), win32::Scaled(10),
                            SharedFont(FontNumber::BackgroundText), colour);
             if (settings.bkShowCopyright)
-                DrawTextOn(dc.get(), settings.copyrightString, 10, height - 50,
-                           SharedFont(FontNumber::Normal), colour);
+                DrawTextOn(dc.get(), settings.copyrightString, win32::Scaled(10),
+                           height - win32::Scaled(50), SharedFont(FontNumber::Normal), colour);
         }
     }
 

@@ -13,8 +13,11 @@ namespace installer {
 
 // A screen-compatible bitmap from a checked bitmap file; null when it cannot be made.
 HBITMAP BitmapFromPicture(const std::optional<BitmapPicture>& picture);
+// The same at the display's scale (the file's pixels are design pixels), smoothed.
+HBITMAP ScaledPicture(const std::optional<BitmapPicture>& picture);
 
-// The headers of pages 1 to 7 (index 0 is page 1): copies of the header picture with
+// The headers of pages 1 to 7 (index 0 is page 1): copies of the header picture, at
+// the display's scale, with
 // the page's title and subtitle drawn in HeaderTextColor; all null without a usable
 // header picture.
 std::array<HBITMAP, 7> MakeHeaderPictures();

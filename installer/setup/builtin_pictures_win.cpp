@@ -1,7 +1,9 @@
 // The four 32 x 32 pictures of the installer windows, drawn with GDI shapes so that no
-// artwork file has to be shipped.
+// artwork file has to be shipped. They are drawn at the display's scale: the shapes
+// are given in 32 x 32 design units and mapped onto the larger bitmap, so they stay sharp.
 #include "installer/setup/shared_resources_win.h"
 
+#include "win32/display_dpi.h"
 #include "win32/gdi.h"
 
 #include <initializer_list>
@@ -76,18 +78,22 @@ void DrawOpenBox(HDC dc) {
 
 } // namespace
 
+int BuiltinPictureSize() {
+    return win32::Scaled(kBuiltinPictureSize);
+}
+
 HBITMAP DrawBuiltinPicture(BuiltinPicture picture) {
     win32::WindowDc screen(nullptr);
     if (!screen.get()) return nullptr;
-    HBITMAP bitmap =
-        ::CreateCompatibleBitmap(screen.get(), kBuiltinPictureSize, kBuiltinPictureSize);
+    const int size = BuiltinPictureSize();
+    win32::BitmapHandle bitmap(::CreateCompatibleBitmap(screen.get(), size, size));
     win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
-    if (!bitmap || !dc) {
-        if (bitmap) ::DeleteObject(bitmap);
-        return nullptr;
-    }
+    if (!bitmap || !dc) return nullptr;
     {
-        win32::SelectedObject selected(dc.get(), bitmap);
+        win32::SelectedObject selected(dc.get(), bitmap.get());
+        ::SetMapMode(dc.get(), MM_ANISOTROPIC);
+        ::SetWindowExtEx(dc.get(), kBuiltinPictureSize, kBuiltinPictureSize, nullptr);
+        ::SetViewportExtEx(dc.get(), size, size, nullptr);
         const RECT all{0, 0, kBuiltinPictureSize, kBuiltinPictureSize};
         ::FillRect(dc.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
         switch (picture) {
@@ -108,7 +114,7 @@ HBITMAP DrawBuiltinPicture(BuiltinPicture picture) {
             break;
         }
     }
-    return bitmap;
+    return bitmap.release();
 }
 
 } // namespace installer

@@ -6,11 +6,14 @@
 #include "installer/setup/prerequisites_win.h"
 #include "installer/setup/program_end_win.h"
 #include "installer/setup/script.h"
+#include "installer/setup/setup_options.h"
 #include "installer/setup/shared_resources_win.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/window_geometry_win.h"
 #include "win32/common_controls.h"
 #include "win32/control_table.h"
+#include "win32/display_dpi.h"
 #include "win32/text.h"
 #include "win32/window.h"
 
@@ -54,10 +57,12 @@ std::vector<FoundProgram> ScanPrograms(HWND skip) {
 }
 
 const std::array<win32::ControlSpec, 4> kControls{{
-    {ControlKind::Label, kCloseProgramsText, 5, 5, 380, 40, L"", 68},
+    {ControlKind::Label, kCloseProgramsText, 5, 5, 380, 40, L"", text::kProgramsToCloseText},
     {ControlKind::TreeView, kCloseProgramsList, 5, 50, 380, 110, L"", 0, TVS_SHOWSELALWAYS, 0, 0},
-    {ControlKind::Button, kCloseProgramsCancel, 160, 165, 110, 25, L"", 69},
-    {ControlKind::DefaultButton, kCloseProgramsContinue, 275, 165, 110, 25, L"", 70},
+    {ControlKind::Button, kCloseProgramsCancel, 160, 165, 110, 25, L"",
+     text::kProgramsToCloseCancel},
+    {ControlKind::DefaultButton, kCloseProgramsContinue, 275, 165, 110, 25, L"",
+     text::kProgramsToCloseContinue},
 }};
 
 class CloseProgramsWindow : public win32::Window {
@@ -66,7 +71,7 @@ public:
         : skip_(skip), found_(std::move(found)) {}
 
     bool Open() {
-        const std::wstring title = win32::WideFromAnsi(InstallerText(67));
+        const std::wstring title = win32::WideFromAnsi(InstallerText(text::kProgramsToCloseTitle));
         try {
             Create(::GetModuleHandleW(nullptr),
                    {L"SetupClosePrograms", nullptr, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)},
@@ -118,10 +123,11 @@ private:
     }
 
     void CancelClick() {
-        if (ShowInstallerMessage(handle(), InstallerText(62), InstallerText(63),
+        if (ShowInstallerMessage(handle(), InstallerText(text::kPleaseConfirm),
+                                 InstallerText(text::kCancelQuestion),
                                  MB_YESNO | MB_ICONQUESTION) == IDYES) {
             ::DestroyWindow(handle());
-            EndProgram();
+            EndProgram(exit_code::kCancelled);
         }
     }
 
@@ -154,7 +160,8 @@ private:
 
     HWND skip_;
     std::vector<FoundProgram> found_;
-    win32::ImageList images_{16, 16, ILC_COLOR32 | ILC_MASK, 4, 4};
+    // The programs' icons at the small-icon size of the display's scale.
+    win32::ImageList images_{win32::Scaled(16), win32::Scaled(16), ILC_COLOR32 | ILC_MASK, 4, 4};
     bool done_ = false;
 };
 
@@ -203,10 +210,19 @@ void CloseExistingPrograms() {
     const HWND skip = SkipWindowFromCommandLine();
     std::vector<FoundProgram> found = ScanPrograms(skip);
     if (found.empty()) return;
+    // Unattended, nobody could close them: the run fails and says which.
+    if (SetupOptionsRecord().NoQuestions()) {
+        std::string names;
+        for (const FoundProgram& program : found)
+            names += (names.empty() ? "" : ", ") + program.title;
+        EndWithError(nullptr, InstallerText(text::kError),
+                     "Programs that must be closed are running: " + names, MB_ICONERROR,
+                     exit_code::kFatal);
+    }
     CloseProgramsWindow window(skip, std::move(found));
     if (!window.Open()) {
-        ShowInstallerMessage(nullptr, InstallerText(1), InstallerText(26), MB_OK | MB_ICONERROR);
-        EndProgram();
+        EndWithError(nullptr, InstallerText(text::kError), InstallerText(text::kErrorOpeningWindow),
+                     MB_ICONERROR, exit_code::kFatal);
     }
     SetEndWindow(EndWindow::Dialog, window.handle());
     window.Run();

@@ -1,5 +1,7 @@
 #include "installer/setup/container_window_win.h"
 
+#include "win32/display_dpi.h"
+
 namespace installer {
 
 void ContainerWindow::Open(HWND parent, int id, int x, int y, int width, int height,
@@ -15,10 +17,11 @@ void ContainerWindow::Open(HWND parent, int id, int x, int y, int width, int hei
     win32::WindowPlacement placement;
     placement.style = WS_CHILD | WS_CLIPSIBLINGS;
     placement.exStyle = WS_EX_CONTROLPARENT;
-    placement.x = x;
-    placement.y = y;
-    placement.width = width;
-    placement.height = height;
+    const RECT place = win32::ScaledRect(x, y, width, height);
+    placement.x = place.left;
+    placement.y = place.top;
+    placement.width = place.right - place.left;
+    placement.height = place.bottom - place.top;
     placement.parent = parent;
     placement.menuOrId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
     Create(::GetModuleHandleW(nullptr), {className.c_str(), nullptr, nullptr, background},

@@ -9,7 +9,8 @@ namespace installer {
 
 class ContainerWindow : public win32::Window {
 public:
-    // Throws std::runtime_error when the window cannot be made.
+    // The place is in design pixels, scaled to the display. Throws
+    // std::runtime_error when the window cannot be made.
     void Open(HWND parent, int id, int x, int y, int width, int height, HBRUSH background);
 
 private:

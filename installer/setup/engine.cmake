@@ -9,6 +9,8 @@ add_library(installer_engine STATIC
   write_behind.cpp
   fit_path_text.cpp
   uninstaller_files.cpp
+  setup_options.cpp
+  destination_space.cpp
 )
 target_include_directories(installer_engine PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(installer_engine PUBLIC installer_archive installer_script installer_common)
@@ -22,6 +24,8 @@ add_project_test(installer_engine_tests
     tests/uninstall_data_round_trip_test.cpp
     tests/fit_path_text_test.cpp
     tests/uninstaller_files_test.cpp
+    tests/setup_options_test.cpp
+    tests/small_drive_test.cpp
   LIBS installer_engine installer_archive_fixture uninst_engine)
 
 if(WIN32)
@@ -33,7 +37,7 @@ if(WIN32)
     embedded_uninstaller_image_win.cpp
   )
   target_link_libraries(installer_engine_win PUBLIC installer_engine installer_common_win
-    win32_layer ole32 uuid)
+    win32_layer ole32)
   project_warnings(installer_engine_win)
 
   add_project_test(installer_engine_win_tests
@@ -41,7 +45,7 @@ if(WIN32)
       tests/task_operations_test_win.cpp
       tests/install_and_undo_test_win.cpp
       tests/fit_path_text_test_win.cpp
-    LIBS installer_engine_win uninst_engine_win installer_archive_fixture shlwapi)
+    LIBS installer_engine_win uninst_engine_win installer_archive_fixture shlwapi uuid)
 endif()
 
 if(PICTORAFT_WINE_TESTS)

@@ -2,9 +2,11 @@
 
 #include "installer/common/file_removal.h"
 #include "installer/common/formatting.h"
+#include "installer/common/run_log.h"
 #include "installer/common/task_line.h"
 #include "installer/common/text_rules.h"
 #include "installer/setup/archive_files.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/uninstall_records.h"
 #include "installer/setup/write_behind.h"
@@ -54,6 +56,11 @@ void RecordFile(const std::string& target) {
     AddUninstallRecord(FileRecord(target));
 }
 
+void CountPlaced(ExtractionState& state, const std::string& target) {
+    ++state.membersPlaced;
+    LogRunLine("File written: " + target);
+}
+
 // Ends the extraction from an error the user chose to stop at.
 int StopWithRollBack(ExtractionState& state, ExtractionCallbacks& callbacks) {
     state.running = 0;
@@ -67,7 +74,8 @@ ExtractionCallbacks::Answer AskUnwritable(ExtractionState& state, ExtractionCall
                                           const std::string& target) {
     state.remainingTimePaused = true;
     const auto answer = callbacks.AskUnwritableFile(
-        InstallerText(1), InstallerText(94) + "\r\n" + target + "\r\n\r\n" + InstallerText(95));
+        InstallerText(text::kError), InstallerText(text::kCannotOpenForWriting) + "\r\n" + target +
+                                         "\r\n\r\n" + InstallerText(text::kAbortRetryIgnore));
     state.remainingTimePaused = false;
     return answer;
 }
@@ -83,6 +91,7 @@ MemberOutcome ExtractOneMember(ExtractionState& state, ExtractionCallbacks& call
         switch (result) {
         case ArchiveOk:
             RecordFile(target);
+            CountPlaced(state, target);
             return MemberOutcome::Done;
         case ArchiveStopped:
             state.running = 0;
@@ -91,10 +100,14 @@ MemberOutcome ExtractOneMember(ExtractionState& state, ExtractionCallbacks& call
             return MemberOutcome::Stopped;
         case ArchiveCrcMismatch:
             RecordFile(target);
-            if (callbacks.AskKeepDamagedFile(InstallerText(1), InstallerText(89) + "\r\n\r\n" +
-                                                                   name + "\r\n\r\n" +
-                                                                   InstallerText(90)))
+            LogRunLine("CRC-32 error: " + target);
+            if (callbacks.AskKeepDamagedFile(InstallerText(text::kError),
+                                             InstallerText(text::kCrcError) + "\r\n\r\n" + name +
+                                                 "\r\n\r\n" +
+                                                 InstallerText(text::kContinueQuestion))) {
+                CountPlaced(state, target);
                 return MemberOutcome::Done;
+            }
             StopWithRollBack(state, callbacks);
             return MemberOutcome::Stopped;
         case ArchiveFailed:
@@ -102,6 +115,7 @@ MemberOutcome ExtractOneMember(ExtractionState& state, ExtractionCallbacks& call
             plainFailures = 0;
             [[fallthrough]];
         default: // ArchiveCannotCreate: also names that would leave the install folder
+            LogRunLine("Cannot write: " + target);
             switch (AskUnwritable(state, callbacks, target)) {
             case ExtractionCallbacks::Answer::Abort:
                 StopWithRollBack(state, callbacks);
@@ -125,6 +139,7 @@ MemberOutcome TakeWrittenMembers(ExtractionState& state, ExtractionCallbacks& ca
         const InflatedMember& member = written->member;
         int result = written->result;
         while (result != ArchiveOk && state.running == 1) {
+            LogRunLine("Cannot write: " + member.target);
             const auto answer = AskUnwritable(state, callbacks, member.target);
             if (answer == ExtractionCallbacks::Answer::Ignore) break;
             if (answer == ExtractionCallbacks::Answer::Retry) {
@@ -139,7 +154,10 @@ MemberOutcome TakeWrittenMembers(ExtractionState& state, ExtractionCallbacks& ca
             StopWithRollBack(state, callbacks);
             return MemberOutcome::Stopped;
         }
-        if (result != ArchiveOk) RetractUninstallRecord(FileRecord(member.target));
+        if (result != ArchiveOk)
+            RetractUninstallRecord(FileRecord(member.target));
+        else
+            CountPlaced(state, member.target);
     }
     return MemberOutcome::Done;
 }
@@ -202,7 +220,8 @@ void UseExtractionProgress(ExtractionState& state, ExtractionCallbacks& callback
 int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
     state.payloadCount = ArchiveCountMembers(state.executablePath) - state.dataMemberCount;
     if (ArchiveOpen(state.executablePath) != 1) {
-        callbacks.ReportArchiveError(InstallerText(1), InstallerText(91));
+        callbacks.ReportArchiveError(InstallerText(text::kError),
+                                     InstallerText(text::kArchiveReadError));
         state.running = 0;
         return 0;
     }
@@ -223,7 +242,8 @@ int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
             continue;
 
         const std::string target = state.installFolder + info.name;
-        const std::string status = ReplaceNoCase(InstallerText(88), "$EXTRACTFILE$", target);
+        const std::string status =
+            ReplaceNoCase(InstallerText(text::kExtracting), "$EXTRACTFILE$", target);
         if (status != lastStatus) {
             callbacks.ShowStatus(status);
             lastStatus = status;
@@ -250,9 +270,10 @@ int ExtractPayload(ExtractionState& state, ExtractionCallbacks& callbacks) {
 }
 
 void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks) {
-    const TimeWords words{InstallerText(81), InstallerText(82), InstallerText(83),
-                          InstallerText(84), InstallerText(85), InstallerText(86),
-                          InstallerText(87)};
+    const TimeWords words{InstallerText(text::kHour),        InstallerText(text::kHours),
+                          InstallerText(text::kMinute),      InstallerText(text::kMinutes),
+                          InstallerText(text::kSecond),      InstallerText(text::kSeconds),
+                          InstallerText(text::kNotAvailable)};
     do {
         // The clock counts whole seconds, so the first "second" may hold a few
         // milliseconds of copying and promise half an hour: no estimate before two.
@@ -260,7 +281,7 @@ void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks)
         const bool early = start == 0 || LocalTimeSeconds() - start < 2;
         if (!state.remainingTimePaused)
             callbacks.ShowRemainingTime(
-                ReplaceNoCase(InstallerText(49), "$TIME$",
+                ReplaceNoCase(InstallerText(text::kRemainingTime), "$TIME$",
                               early ? words.notAvailable
                                     : RemainingTimeText(start, state.overallPercent, words)));
         // A second, cut short when extraction ends: the installation waits for this worker.
@@ -270,7 +291,8 @@ void RemainingTimeWorker(ExtractionState& state, ExtractionCallbacks& callbacks)
 }
 
 void RollBack(ExtractionState& state, ExtractionCallbacks& callbacks) {
-    callbacks.BeginRollBack(InstallerText(79), InstallerText(80));
+    callbacks.BeginRollBack(InstallerText(text::kRollingBack),
+                            InstallerText(text::kInstallationCancelled));
 
     struct Folder {
         std::string path;

@@ -34,6 +34,9 @@ struct ExtractionState {
     // Private to extraction; kept after the run.
     int payloadCount = 0;
     int membersDone = 0;
+    // Members that are in place at the end (written, or kept damaged when asked to):
+    // a run that places none has installed nothing.
+    int membersPlaced = 0;
     double basePercent = 0.0;
     // The member file whose chunks are being reported: once it is known not to be a
     // folder, its next chunks need no look at the disk.

@@ -1,39 +1,33 @@
 #include "installer/setup/fit_path_text_win.h"
 
 #include "installer/setup/fit_path_text.h"
+#include "win32/gdi.h"
 
 namespace installer {
 namespace {
 
+HFONT FontOf(HWND window) {
+    HFONT font =
+        window ? reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0)) : nullptr;
+    return font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
+
 // The window's device context with the font selected, restored and released at the end.
 class MeasuringContext {
 public:
-    explicit MeasuringContext(HWND window) : window_(window), dc_(::GetDC(window)) {
-        HFONT font =
-            window ? reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0)) : nullptr;
-        if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-        if (dc_) previous_ = ::SelectObject(dc_, font);
-    }
-    ~MeasuringContext() {
-        if (!dc_) return;
-        ::SelectObject(dc_, previous_);
-        ::ReleaseDC(window_, dc_);
-    }
-    MeasuringContext(const MeasuringContext&) = delete;
-    MeasuringContext& operator=(const MeasuringContext&) = delete;
+    explicit MeasuringContext(HWND window) : dc_(window), font_(dc_.get(), FontOf(window)) {}
 
     int Width(std::string_view text) const {
         SIZE size{};
-        if (!dc_ ||
-            !::GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(text.size()), &size))
+        if (!dc_.get() ||
+            !::GetTextExtentPoint32A(dc_.get(), text.data(), static_cast<int>(text.size()), &size))
             return 0;
         return size.cx;
     }
 
 private:
-    HWND window_;
-    HDC dc_;
-    HGDIOBJ previous_ = nullptr;
+    win32::WindowDc dc_;
+    win32::SelectedObject font_;
 };
 
 } // namespace

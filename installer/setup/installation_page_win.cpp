@@ -2,7 +2,9 @@
 
 #include "installer/setup/fit_path_text_win.h"
 #include "installer/setup/program_end_win.h"
+#include "installer/setup/setup_options.h"
 #include "win32/controls.h"
+#include "win32/display_dpi.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
@@ -13,7 +15,8 @@ namespace installer {
 
 namespace {
 
-// The status line's width for a fitted path: a little under the line itself.
+// The status line's width for a fitted path: a little under the line itself (design
+// pixels; the text is measured on the display).
 constexpr int kStatusWidth = 440;
 
 void SetAnsiText(HWND window, const std::string& text) {
@@ -73,7 +76,7 @@ void InstallationPage::Resume() {
 }
 
 void InstallationPage::ApplyStatus(const std::string& text) {
-    const std::string fitted = FitPathText(controls_.wizard, text, kStatusWidth);
+    const std::string fitted = FitPathText(controls_.wizard, text, win32::Scaled(kStatusWidth));
     if (fitted != AnsiText(controls_.status)) SetAnsiText(controls_.status, fitted);
 }
 
@@ -132,15 +135,14 @@ void InstallationPage::ShowRemainingTime(const std::string& text) {
 }
 
 void InstallationPage::ReportArchiveError(const std::string& caption, const std::string& message) {
-    tasks_.RunAndWait([&] {
-        ShowInstallerMessage(controls_.wizard, caption, message, MB_OK | MB_ICONERROR);
-        EndProgram();
-    });
+    tasks_.RunAndWait(
+        [&] { EndWithError(controls_.wizard, caption, message, MB_ICONERROR, exit_code::kFatal); });
 }
 
 bool InstallationPage::AskKeepDamagedFile(const std::string& caption, const std::string& message) {
     return tasks_.RunAndWait([&] {
-        return ShowInstallerMessage(controls_.wizard, caption, message, MB_YESNO | MB_ICONERROR) ==
+        // Unattended, a damaged file is not kept: the installation rolls back.
+        return AskInstaller(controls_.wizard, caption, message, MB_YESNO | MB_ICONERROR, IDNO) ==
                IDYES;
     });
 }
@@ -148,8 +150,8 @@ bool InstallationPage::AskKeepDamagedFile(const std::string& caption, const std:
 ExtractionCallbacks::Answer InstallationPage::AskUnwritableFile(const std::string& caption,
                                                                 const std::string& message) {
     return tasks_.RunAndWait([&] {
-        switch (ShowInstallerMessage(controls_.wizard, caption, message,
-                                     MB_ABORTRETRYIGNORE | MB_ICONERROR)) {
+        switch (AskInstaller(controls_.wizard, caption, message, MB_ABORTRETRYIGNORE | MB_ICONERROR,
+                             IDABORT)) {
         case IDRETRY:
             return Answer::Retry;
         case IDIGNORE:

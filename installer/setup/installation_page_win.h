@@ -4,7 +4,7 @@
 #pragma once
 
 #include "installer/setup/extraction.h"
-#include "installer/setup/installation_run.h"
+#include "installer/setup/installation_run_win.h"
 #include "win32/ui_task.h"
 
 #include <atomic>

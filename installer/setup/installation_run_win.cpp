@@ -1,6 +1,7 @@
-#include "installer/setup/installation_run.h"
+#include "installer/setup/installation_run_win.h"
 
 #include "installer/common/path_variables.h"
+#include "installer/common/run_log.h"
 #include "installer/common/task_line.h"
 #include "installer/setup/archive_files.h"
 #include "installer/setup/extraction.h"
@@ -10,6 +11,7 @@
 #include "installer/setup/script.h"
 #include "installer/setup/task_operations.h"
 #include "installer/setup/tasks.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/uninstall_records.h"
 #include "installer/setup/uninstaller_files.h"
@@ -70,7 +72,8 @@ private:
     void Events() { ProcessWizardEvents(controls_.wizard); }
     void MakeGroup();
     void RunEarlyPrograms(const ShortcutChoices& choices);
-    bool Extract();
+    InstallationResult Extract();
+    InstallationResult Fail(const std::string& reason);
     void RunInstallerTasks(const ShortcutChoices& choices);
 
     const InstallationControls& controls_;
@@ -112,14 +115,16 @@ void InstallationRun::RunEarlyPrograms(const ShortcutChoices& choices) {
     for (const ScriptTask& task : ScriptListsRecord().installerTasks) {
         Events();
         const std::string command = ExpandPathVariables(task.command);
-        if (TaskFields(command)[1] == "{RUNPROGRAM}")
+        if (TaskFields(command)[1] == "{RUNPROGRAM}") {
             RunTask(task.systemFlags, command, 0, choices, WindowsTaskSystem());
+            LogRunLine("Task " + task.name + ": program started before copying");
+        }
     }
 }
 
 // The extraction and remaining-time workers, with Cancel asked on this thread.
-// False when the installation ended there (cancelled and rolled back).
-bool InstallationRun::Extract() {
+// Installed when the installation goes on; otherwise it has been rolled back.
+InstallationResult InstallationRun::Extract() {
     state_.running = 1;
     cancelPressed_ = false;
     WorkerThread extraction([this] { ExtractPayload(state_, page_); });
@@ -131,21 +136,37 @@ bool InstallationRun::Extract() {
         cancelPressed_ = false;
         page_.Pause();
         state_.remainingTimePaused = true;
-        const int answer = ShowInstallerMessage(controls_.wizard, InstallerText(62),
-                                                InstallerText(63), MB_YESNO | MB_ICONQUESTION);
+        // The user pressed Cancel: without questions that is the answer.
+        const int answer =
+            AskInstaller(controls_.wizard, InstallerText(text::kPleaseConfirm),
+                         InstallerText(text::kCancelQuestion), MB_YESNO | MB_ICONQUESTION, IDYES);
         state_.remainingTimePaused = false;
         if (answer == IDYES) state_.running = 0;
         page_.Resume();
         if (answer == IDYES) {
             PumpUntil(controls_.wizard, {&extraction, &remainingTime}, [] { return false; });
             RollBack(state_, page_);
-            return false;
+            LogRunLine("Cancelled by the user; rolled back");
+            return InstallationResult::Cancelled;
         }
     }
     // What the workers queued or held back last is shown before the next stage.
     Events();
     page_.FlushStatus();
-    return state_.cancelled != 1;
+    if (state_.cancelled == 1) {
+        LogRunLine("Extraction stopped by an error; rolled back");
+        return InstallationResult::Failed;
+    }
+    if (state_.payloadCount > 0 && state_.membersPlaced == 0)
+        return Fail("No file of the installation could be written");
+    return InstallationResult::Installed;
+}
+
+// Ends a run that cannot count as an installation, as an extraction error does.
+InstallationResult InstallationRun::Fail(const std::string& reason) {
+    LogRunLine(reason + "; rolling back");
+    RollBack(state_, page_);
+    return InstallationResult::Failed;
 }
 
 void InstallationRun::RunInstallerTasks(const ShortcutChoices& choices) {
@@ -155,8 +176,14 @@ void InstallationRun::RunInstallerTasks(const ShortcutChoices& choices) {
     WorkerThread worker([&tasks, &choices, ui, progress] {
         const std::size_t total = tasks.size();
         for (std::size_t k = 1; k <= total; ++k) {
+            const std::size_t before = UninstallRecords().size();
             RunTask(tasks[k - 1].systemFlags, tasks[k - 1].command, 1, choices,
                     WindowsTaskSystem());
+            const std::size_t recorded = UninstallRecords().size() - before;
+            LogRunLine("Task " + tasks[k - 1].name + ": " +
+                       (recorded > 0 ? "done, " + std::to_string(recorded) + " record(s)"
+                                     : std::string("no record (skipped, failed or nothing "
+                                                   "to undo)")));
             const int percent = static_cast<int>(std::nearbyint(100.0 * double(k) / double(total)));
             ui.Post([progress, percent] {
                 ::SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
@@ -169,13 +196,14 @@ void InstallationRun::RunInstallerTasks(const ShortcutChoices& choices) {
 
 InstallationResult InstallationRun::Run() {
     const ScriptSettings& settings = ScriptSettingsRecord();
-    SetAnsiText(controls_.status, InstallerText(92));
+    SetAnsiText(controls_.status, InstallerText(text::kPreparingToInstall));
     Events();
     ::EnableMenuItem(::GetSystemMenu(controls_.wizard, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     ::EnableWindow(controls_.previous, FALSE);
     ::EnableWindow(controls_.next, FALSE);
 
     std::string installFolder = AnsiText(controls_.destination);
+    LogRunLine("Installing into " + installFolder);
     if (installFolder.empty() || installFolder.back() != '\\') installFolder += '\\';
     state_.installFolder = installFolder;
     PathProgramValues().installPath = installFolder;
@@ -207,21 +235,23 @@ InstallationResult InstallationRun::Run() {
     state_.executablePath = OwnExecutablePath();
     state_.dataFolderName = LoadedInstallerData().dataFolderName;
     state_.dataMemberCount = LoadedInstallerData().dataMemberCount;
-    if (!Extract()) return InstallationResult::Cancelled;
+    if (const InstallationResult extracted = Extract(); extracted != InstallationResult::Installed)
+        return extracted;
 
     Events();
     ::EnableWindow(controls_.cancel, FALSE);
     ::ShowWindow(controls_.detail, SW_HIDE);
     if (!ScriptListsRecord().installerTasks.empty()) {
-        SetAnsiText(controls_.status, InstallerText(93));
+        SetAnsiText(controls_.status, InstallerText(text::kConfiguring));
         ::SendMessageW(controls_.progress, PBM_SETPOS, 0, 0);
         RunInstallerTasks(choices);
     }
 
     Events();
     if (settings.createUninstaller) {
-        SetAnsiText(controls_.status, InstallerText(77));
-        WriteUninstaller(controls_.wizard, names_, state_);
+        SetAnsiText(controls_.status, InstallerText(text::kFinishingInstallation));
+        if (!WriteUninstaller(controls_.wizard, names_, state_))
+            return Fail("The uninstaller could not be written");
     }
     Events();
     return InstallationResult::Installed;

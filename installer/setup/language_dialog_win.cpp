@@ -3,6 +3,7 @@
 #include "installer/common/text_rules.h"
 #include "installer/setup/control_ids.h"
 #include "installer/setup/program_end_win.h"
+#include "installer/setup/setup_options.h"
 #include "installer/setup/shared_resources_win.h"
 #include "installer/setup/window_geometry_win.h"
 #include "win32/control_table.h"
@@ -75,7 +76,7 @@ private:
             MB_YESNO | MB_ICONQUESTION);
         if (answer == IDYES) {
             ::DestroyWindow(handle());
-            EndProgram();
+            EndProgram(exit_code::kCancelled);
         }
     }
 
@@ -87,8 +88,10 @@ private:
     }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        static const std::array<win32::CommandBinding<LanguageDialog>, 2> kBindings{{
+        static const std::array<win32::CommandBinding<LanguageDialog>, 3> kBindings{{
             {kLanguageCancel, BN_CLICKED, &LanguageDialog::CancelClick},
+            // Esc, from the dialog manager.
+            {IDCANCEL, BN_CLICKED, &LanguageDialog::CancelClick},
             {kLanguageOk, BN_CLICKED, &LanguageDialog::OkClick},
         }};
         switch (message) {
@@ -125,8 +128,7 @@ LanguageChoices LanguageListOf(const std::vector<LanguageFileEntry>& languages) 
 std::string ChooseLanguage(const std::vector<LanguageFileEntry>& languages) {
     LanguageDialog dialog;
     if (!dialog.Open()) {
-        ShowInstallerMessage(nullptr, "Error", "Error opening window.", MB_OK | MB_ICONERROR);
-        EndProgram();
+        EndWithError(nullptr, "Error", "Error opening window.", MB_ICONERROR, exit_code::kFatal);
     }
     SetEndWindow(EndWindow::Dialog, dialog.handle());
     dialog.Fill(LanguageListOf(languages));

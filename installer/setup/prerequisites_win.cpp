@@ -1,14 +1,19 @@
 #include "installer/setup/prerequisites_win.h"
 
 #include "installer/common/file_checks.h"
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
+#include "installer/common/run_log.h"
 #include "installer/common/start_program.h"
 #include "installer/common/text_rules.h"
+#include "installer/common/uninstall_entry.h"
 #include "installer/common/version_code.h"
 #include "installer/common/web_address.h"
 #include "installer/setup/program_end_win.h"
 #include "installer/setup/script.h"
+#include "installer/setup/setup_options.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
+#include "installer/setup/uninstaller_files.h"
 #include "win32/handle.h"
 
 #include <vector>
@@ -46,10 +51,14 @@ std::string OlderInstallationName() {
         const std::string name =
             LowerTrimmed(RegistryReadText(HKEY_LOCAL_MACHINE, key, "DisplayName"));
         if (name.empty() || name.rfind(program, 0) != 0) continue;
-        if (RegistryValueExists(HKEY_LOCAL_MACHINE, key, "Publisher") &&
-            LowerTrimmed(RegistryReadText(HKEY_LOCAL_MACHINE, key, "Publisher")) !=
-                LowerTrimmed(settings.companyName))
-            continue;
+        // An entry written before the script had AppPublisher names CompanyName.
+        if (RegistryValueExists(HKEY_LOCAL_MACHINE, key, "Publisher")) {
+            const std::string publisher =
+                LowerTrimmed(RegistryReadText(HKEY_LOCAL_MACHINE, key, "Publisher"));
+            if (publisher != LowerTrimmed(settings.companyName) &&
+                publisher != LowerTrimmed(EntryPublisher(settings)))
+                continue;
+        }
         return name;
     }
     return {};
@@ -82,11 +91,11 @@ void CheckSystemRequirements() {
     default:
         break;
     }
-    if (allowed == 0) {
-        ShowInstallerMessage(nullptr, InstallerText(3), InstallerText(5),
-                             MB_OK | MB_ICONINFORMATION);
-        EndProgram();
-    }
+    if (allowed == 0)
+        EndWithError(nullptr, InstallerText(text::kInformation),
+                     InstallerText(text::kCannotInstallOnThisSystem), MB_ICONINFORMATION,
+                     exit_code::kFatal);
+    LogRunLine("System requirements met");
 }
 
 bool FrameworkPresent(int index) {
@@ -103,25 +112,32 @@ void CheckFramework() {
     const int code = settings.dotNETVersion;
     if (code < 1 || code > 9) return;
     bool present = false;
-    int messageText = 7;
+    int messageText = text::kDotNetRequired;
     int versionIndex = 0;
     if (code <= 5) {
         versionIndex = code - 1;
         present = FrameworkPresent(versionIndex);
     } else {
         versionIndex = code - 6;
-        messageText = 8;
+        messageText = text::kDotNetOrNewerRequired;
         for (int index = versionIndex; index <= 4 && !present; ++index)
             present = FrameworkPresent(index);
     }
-    if (present) return;
-    ShowInstallerMessage(
-        nullptr, InstallerText(6),
-        ReplaceNoCase(InstallerText(messageText), "$DOTNETVERSION$", kVersionNames[versionIndex]),
-        MB_OK | MB_ICONWARNING);
+    if (present) {
+        LogRunLine(std::string("Framework ") + kVersionNames[versionIndex] + " present");
+        return;
+    }
+    const std::string message =
+        ReplaceNoCase(InstallerText(messageText), "$DOTNETVERSION$", kVersionNames[versionIndex]);
+    // Unattended, no browser opens either.
+    if (SetupOptionsRecord().Silent())
+        EndWithError(nullptr, InstallerText(text::kRequirementsNotMet), message, MB_ICONWARNING,
+                     exit_code::kFatal);
+    ShowInstallerMessage(nullptr, InstallerText(text::kRequirementsNotMet), message,
+                         MB_OK | MB_ICONWARNING);
     if (settings.dotNETVisitWebpage && !TrimSpaces(settings.dotNETWebpageAddress).empty())
         OpenWebAddress(settings.dotNETWebpageAddress);
-    EndProgram();
+    EndProgram(exit_code::kFatal);
 }
 
 void EnumerateSubkeys(HKEY root, std::string_view key, bool recurse,
@@ -149,14 +165,29 @@ void CheckOlderInstallation() {
     if (!ScriptSettingsRecord().uninstallOlder) return;
     const std::string name = OlderInstallationName();
     if (name.empty()) return;
-    const std::string uninstaller = RegistryReadText(
-        HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + name, "UninstallString");
+    // Entries hold the path in quotes; older ones without.
+    const std::string uninstaller = ProgramOfCommand(RegistryReadText(
+        HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + name, "UninstallString"));
     if (uninstaller.empty() || !IsNonEmptyFile(uninstaller)) return;
-    const int answer = ShowInstallerMessage(nullptr, InstallerText(9), InstallerText(10),
-                                            MB_YESNO | MB_ICONQUESTION);
+    LogRunLine("Older installation found: " + name + " (" + uninstaller + ")");
+    if (SetupOptionsRecord().Silent()) {
+        // The upgrade path: the older one is removed quietly, and this one goes on.
+        const int code = RunProgramAndWait(uninstaller, "/SILENT");
+        LogRunLine("Older installation's uninstaller ended with exit code " + std::to_string(code));
+        if (code != 0)
+            EndWithError(nullptr, InstallerText(text::kUninstallationNeededFirst),
+                         "The older installation could not be removed (exit code " +
+                             std::to_string(code) + ").",
+                         MB_ICONERROR, exit_code::kFatal);
+        return;
+    }
+    const int answer = ShowInstallerMessage(
+        nullptr, InstallerText(text::kUninstallationNeededFirst),
+        InstallerText(text::kOlderInstallationFound), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES)
         StartProgram(uninstaller, "", static_cast<int>(StartMode::NewProcess), 0, 0);
-    EndProgram();
+    // Either way nothing was installed by this run: the user chose to stop it here.
+    EndProgram(exit_code::kCancelled);
 }
 
 } // namespace installer

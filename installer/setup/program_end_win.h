@@ -11,9 +11,20 @@ namespace installer {
 int ShowInstallerMessage(HWND owner, const std::string& caption, const std::string& text,
                          UINT flags);
 
-// Releases the runtime's resources and ends the process with exit code 0. Every way
-// the installer ends goes through here, success or failure.
-[[noreturn]] void EndProgram();
+// Releases the runtime's resources and ends the process with the exit code (one of
+// exit_code's), logged. Every way the installer ends goes through here.
+[[noreturn]] void EndProgram(int exitCode);
+
+// A failure that ends the installer: a message box interactively; in the silent modes
+// no window, only a log line.
+[[noreturn]] void EndWithError(HWND owner, const std::string& caption, const std::string& text,
+                               UINT icon, int exitCode);
+
+// A question, or a message that lets the installer go on: shown, unless the run
+// takes every default (then `defaultAnswer`, an ID such as IDNO, is logged and
+// returned without a window).
+int AskInstaller(HWND owner, const std::string& caption, const std::string& text, UINT flags,
+                 int defaultAnswer);
 
 // A window that EndProgram destroys first (the wizard and the background), so that
 // no user interface is left while the rest is released. Null clears the slot.

@@ -17,6 +17,9 @@ struct ScriptSettings {
     std::string copyrightString;
     std::string installerBandText, installerWindowTitle; // expanded
     bool showWebsiteLink = false, showCopyrightNotice = false, uninstallOlder = false;
+    // Optional, for the list of installed programs: the version deployment tools
+    // compare and the publisher they show.
+    std::string appVersion, appPublisher;
 
     // [SystemRequirements]: 0 refuses that system, anything else allows it
     std::int32_t winNT4 = 0, win98 = 0, winMe = 0, win2000 = 0, winXP = 0, winVista = 0;

@@ -27,6 +27,8 @@ const std::array kKeys = {
     ScriptKey{kGeneral, "ShowWebsiteLink", K::Flag, &S::showWebsiteLink},
     ScriptKey{kGeneral, "ShowCopyrightNotice", K::Flag, &S::showCopyrightNotice},
     ScriptKey{kGeneral, "UninstallOlder", K::Flag, &S::uninstallOlder},
+    ScriptKey{kGeneral, "AppVersion", K::Text, &S::appVersion},
+    ScriptKey{kGeneral, "AppPublisher", K::Text, &S::appPublisher},
 
     ScriptKey{kRequirements, "WinNT4", K::Number, &S::winNT4},
     ScriptKey{kRequirements, "Win98", K::Number, &S::win98},

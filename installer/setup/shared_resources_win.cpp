@@ -1,16 +1,18 @@
 #include "installer/setup/shared_resources_win.h"
 
+#include "win32/gdi.h"
+
 #include <array>
-#include <utility>
 
 namespace installer {
 
 namespace {
 
 struct SharedResources {
-    std::array<HFONT, kFontCount> fonts{};
-    std::array<HBITMAP, kBuiltinPictureCount> pictures{};
-    HBRUSH whiteBrush = nullptr;
+    std::array<win32::Font, kFontCount> fonts;
+    std::array<HFONT, kFontCount> fontHandles{}; // the same fonts, for control tables
+    std::array<win32::BitmapHandle, kBuiltinPictureCount> pictures;
+    win32::Brush whiteBrush;
 };
 
 SharedResources resources;
@@ -25,45 +27,44 @@ HFONT MakeFont(int points, bool bold, bool proof, int pixelsPerInch) {
 } // namespace
 
 void CreateSharedResources() {
-    HDC screen = ::GetDC(nullptr);
-    const int pixelsPerInch = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
+    const int pixelsPerInch = [] {
+        const win32::WindowDc screen(nullptr);
+        return screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+    }();
     struct FontRow {
         int points;
         bool bold, proof;
     };
     static constexpr FontRow kFonts[kFontCount] = {
         {12, true, true}, {7, false, true}, {8, true, false}, {8, false, true}, {24, true, false}};
-    for (int i = 0; i < kFontCount; ++i)
-        resources.fonts[i] =
-            MakeFont(kFonts[i].points, kFonts[i].bold, kFonts[i].proof, pixelsPerInch);
+    for (int i = 0; i < kFontCount; ++i) {
+        resources.fonts[i].reset(
+            MakeFont(kFonts[i].points, kFonts[i].bold, kFonts[i].proof, pixelsPerInch));
+        resources.fontHandles[i] = resources.fonts[i].get();
+    }
     for (int i = 0; i < kBuiltinPictureCount; ++i)
-        resources.pictures[i] = DrawBuiltinPicture(static_cast<BuiltinPicture>(i));
-    resources.whiteBrush = ::CreateSolidBrush(RGB(255, 255, 255));
+        resources.pictures[i].reset(DrawBuiltinPicture(static_cast<BuiltinPicture>(i)));
+    resources.whiteBrush.reset(::CreateSolidBrush(RGB(255, 255, 255)));
 }
 
 void ReleaseSharedResources() {
-    for (HFONT& font : resources.fonts)
-        if (font) ::DeleteObject(std::exchange(font, nullptr));
-    for (HBITMAP& picture : resources.pictures)
-        if (picture) ::DeleteObject(std::exchange(picture, nullptr));
-    if (resources.whiteBrush) ::DeleteObject(std::exchange(resources.whiteBrush, nullptr));
+    resources = SharedResources{};
 }
 
 HFONT SharedFont(FontNumber number) {
-    return resources.fonts[static_cast<int>(number)];
+    return resources.fontHandles[static_cast<int>(number)];
 }
 
 const HFONT* SharedFonts() {
-    return resources.fonts.data();
+    return resources.fontHandles.data();
 }
 
 HBITMAP SharedPicture(BuiltinPicture picture) {
-    return resources.pictures[static_cast<int>(picture)];
+    return resources.pictures[static_cast<int>(picture)].get();
 }
 
 HBRUSH WhiteBrush() {
-    return resources.whiteBrush;
+    return resources.whiteBrush.get();
 }
 
 } // namespace installer

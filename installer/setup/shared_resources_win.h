@@ -17,7 +17,9 @@ inline constexpr int kFontCount = 5;
 
 enum class BuiltinPicture : int { Folder = 0, StartMenu = 1, Shortcut = 2, Language = 3 };
 inline constexpr int kBuiltinPictureCount = 4;
-inline constexpr int kBuiltinPictureSize = 32;
+inline constexpr int kBuiltinPictureSize = 32; // design pixels
+// The built-in pictures' side in display pixels.
+int BuiltinPictureSize();
 
 // Creates the fonts, pictures and brush; failures leave that resource empty.
 void CreateSharedResources();
@@ -30,7 +32,7 @@ HBITMAP SharedPicture(BuiltinPicture picture);
 HBRUSH WhiteBrush();
 
 // Draws a built-in picture (artwork of our own, drawn in code) on a button-face
-// background into a new 32 x 32 bitmap.
+// background into a new bitmap, 32 x 32 design pixels at the display's scale.
 HBITMAP DrawBuiltinPicture(BuiltinPicture picture);
 
 } // namespace installer

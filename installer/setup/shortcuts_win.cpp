@@ -41,9 +41,11 @@ int CreateShellLink(const ShellLinkRequest& link) {
     // On a thread COM already serves in another mode, the link object still works
     // there; the scope then leaves that mode alone.
     const win32::ComScope com;
+    // The identifiers come from the headers' declarations: the system's GUID library
+    // would bring some 40 KB of other GUIDs into the stub.
     win32::ComPtr<IShellLinkA> shellLink;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                  shellLink.put())))
+    if (FAILED(::CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER,
+                                  __uuidof(IShellLinkA), shellLink.put())))
         return 0;
     shellLink->SetPath(link.target.c_str());
     shellLink->SetArguments(link.arguments.c_str());
@@ -53,7 +55,7 @@ int CreateShellLink(const ShellLinkRequest& link) {
     shellLink->SetHotkey(static_cast<WORD>(link.hotKey));
     shellLink->SetIconLocation(link.iconFile.c_str(), link.iconIndex);
     win32::ComPtr<IPersistFile> persist;
-    if (FAILED(shellLink->QueryInterface(IID_IPersistFile, persist.put()))) return 0;
+    if (FAILED(shellLink->QueryInterface(__uuidof(IPersistFile), persist.put()))) return 0;
     const std::wstring name = LinkFileName(link.file);
     persist->Save(name.c_str(), TRUE);
     return 1;

@@ -2,8 +2,11 @@
 // language. Never returns: every path ends in EndProgram.
 #pragma once
 
+#include <string>
+
 namespace installer {
 
-[[noreturn]] void RunSetup();
+// `parameters`: the command line after the program's name.
+[[noreturn]] void RunSetup(const std::string& parameters);
 
 } // namespace installer

@@ -1,5 +1,7 @@
 #include "installer/setup/uninstall_records.h"
 
+#include "installer/common/run_log.h"
+
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -20,6 +22,16 @@ RecordList& List() {
     return list;
 }
 
+// A record as the log shows it: its fields apart, its system flags after a space.
+std::string Readable(const std::string& line) {
+    std::string text;
+    for (char c : line)
+        text += c == '\x01'   ? std::string(" | ")
+                : c == '\x02' ? std::string(" ")
+                              : std::string(1, c);
+    return text;
+}
+
 std::string NextNumber(RecordList& list) {
     return std::to_string(++list.counter);
 }
@@ -36,6 +48,8 @@ void AddUninstallRecord(std::string line) {
     auto& list = List();
     const std::lock_guard guard(list.lock);
     list.records.push_back({NextNumber(list), std::move(line)});
+    LogRunLine("Uninstall record " + list.records.back().sequence + ": " +
+               Readable(list.records.back().line));
 }
 
 void RetractUninstallRecord(const std::string& line) {
@@ -43,6 +57,7 @@ void RetractUninstallRecord(const std::string& line) {
     const std::lock_guard guard(list.lock);
     for (auto record = list.records.rbegin(); record != list.records.rend(); ++record) {
         if (record->line != line) continue;
+        LogRunLine("Uninstall record " + record->sequence + " taken back: " + Readable(line));
         const auto erased = list.records.erase(std::next(record).base());
         for (auto later = erased; later != list.records.end(); ++later)
             later->sequence = std::to_string(std::stoll(later->sequence) - 1);

@@ -48,14 +48,21 @@ UninstallDataValues UninstallDataValuesFor(const ScriptSettings& settings,
 UninstallEntryValues UninstallEntryFor(const ScriptSettings& settings,
                                        const std::string& uninstallerFile) {
     const UninstallerIcon icon = ChooseUninstallerIcon(settings, uninstallerFile);
-    return {settings.programName,
-            settings.programVersion,
-            settings.companyName,
-            settings.programWebsite,
-            settings.supportEmail,
-            uninstallerFile,
-            icon.file,
-            icon.index};
+    UninstallEntryValues values;
+    values.name = settings.programName;
+    values.version = settings.programVersion;
+    values.company = EntryPublisher(settings);
+    values.website = settings.programWebsite;
+    values.email = settings.supportEmail;
+    values.uninstallerFile = uninstallerFile;
+    values.iconFile = icon.file;
+    values.iconIndex = icon.index;
+    values.displayVersion = settings.appVersion;
+    return values;
+}
+
+std::string EntryPublisher(const ScriptSettings& settings) {
+    return settings.appPublisher.empty() ? settings.companyName : settings.appPublisher;
 }
 
 UninstallerWriteResult WriteUninstallerFiles(const UninstallerNames& names,

@@ -38,9 +38,13 @@ UninstallDataValues UninstallDataValuesFor(const ScriptSettings& settings,
                                            const std::string& groupFolder, int createdInstallFolder,
                                            int createdGroup);
 
-// The eight values of the entry in the list of installed programs.
+// The values of the entry in the list of installed programs; the caller adds the
+// install folder, date and size.
 UninstallEntryValues UninstallEntryFor(const ScriptSettings& settings,
                                        const std::string& uninstallerFile);
+
+// The entry's Publisher: AppPublisher when the script has one, else CompanyName.
+std::string EntryPublisher(const ScriptSettings& settings);
 
 enum class UninstallerWriteResult {
     Written,

@@ -1,15 +1,15 @@
 #include "installer/setup/window_geometry_win.h"
 
+#include "win32/display_dpi.h"
 #include "win32/gdi.h"
 
 namespace installer {
 
 win32::WindowPlacement CentredPlacement(const wchar_t* caption, int clientWidth, int clientHeight,
                                         DWORD style, DWORD exStyle, HWND owner) {
-    RECT frame{0, 0, clientWidth, clientHeight};
-    ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+    const SIZE frame = win32::FrameForDesignClient(clientWidth, clientHeight, style, exStyle);
+    const int width = frame.cx;
+    const int height = frame.cy;
     win32::WindowPlacement placement;
     placement.caption = caption;
     placement.style = style;

@@ -5,7 +5,8 @@
 
 namespace installer {
 
-// A placement whose client area is width x height, centred on the primary screen.
+// A placement whose client area is width x height design pixels at the display's
+// scale, centred on the primary screen.
 win32::WindowPlacement CentredPlacement(const wchar_t* caption, int clientWidth, int clientHeight,
                                         DWORD style, DWORD exStyle = 0, HWND owner = nullptr);
 

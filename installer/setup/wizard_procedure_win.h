@@ -5,8 +5,8 @@
 
 namespace installer {
 
-// Returns when the wizard window is closed with its close box; every other way out
-// ends the program itself.
-void RunWizard(const std::string& languageName);
+// Returns the exit code when the wizard window is closed with its close box, or when
+// an unattended run has ended; every other way out ends the program itself.
+int RunWizard(const std::string& languageName);
 
 } // namespace installer

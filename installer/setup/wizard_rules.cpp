@@ -3,6 +3,7 @@
 #include "installer/common/number_rule.h"
 #include "installer/common/text_rules.h"
 #include "installer/common/version_code.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 
 namespace installer {
@@ -111,16 +112,19 @@ ShortcutCounts CountShortcutTasks(const std::vector<ScriptTask>& tasks, int vers
 std::string ReviewText(const ReviewInputs& inputs) {
     const std::string lineEnd = "\r\n";
     const std::string indent = "     ";
-    std::string text =
-        InstallerText(71) + lineEnd + indent + inputs.destination + lineEnd + lineEnd;
+    std::string text = InstallerText(text::kReviewDestination) + lineEnd + indent +
+                       inputs.destination + lineEnd + lineEnd;
     const bool group = inputs.createGroup && !inputs.noGroup;
-    text += InstallerText(72) + lineEnd + indent +
-            (group ? std::string(TrimSpaces(inputs.group)) : InstallerText(73)) + lineEnd + lineEnd;
+    text += InstallerText(text::kReviewGroup) + lineEnd + indent +
+            (group ? std::string(TrimSpaces(inputs.group)) : InstallerText(text::kReviewNone)) +
+            lineEnd + lineEnd;
     const bool anyCount = inputs.counts.desktop > 0 || inputs.counts.quickLaunch > 0;
     if ((inputs.desktopChecked || inputs.quickLaunchChecked) && anyCount) {
-        text += InstallerText(74) + lineEnd;
-        if (inputs.desktopChecked) text += indent + InstallerText(75) + lineEnd;
-        if (inputs.quickLaunchChecked) text += indent + InstallerText(76) + lineEnd;
+        text += InstallerText(text::kReviewTasks) + lineEnd;
+        if (inputs.desktopChecked)
+            text += indent + InstallerText(text::kReviewDesktopShortcuts) + lineEnd;
+        if (inputs.quickLaunchChecked)
+            text += indent + InstallerText(text::kReviewQuickLaunchShortcuts) + lineEnd;
     }
     return text;
 }

@@ -1,23 +1,30 @@
 #include "installer/setup/wizard_win.h"
 
 #include "installer/common/formatting.h"
+#include "installer/common/run_log.h"
 #include "installer/common/text_rules.h"
 #include "installer/common/version_code.h"
 #include "installer/common/web_address.h"
 #include "installer/setup/archive_files.h"
 #include "installer/setup/background_win.h"
 #include "installer/setup/control_ids.h"
+#include "installer/setup/destination_space.h"
 #include "installer/setup/finish_actions_win.h"
-#include "installer/setup/installation_run.h"
+#include "installer/setup/installation_run_win.h"
 #include "installer/setup/installer_data.h"
 #include "installer/setup/program_end_win.h"
+#include "installer/setup/setup_options.h"
 #include "installer/setup/shared_resources_win.h"
+#include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/window_geometry_win.h"
 #include "installer/setup/wizard_pages_win.h"
 #include "win32/control_table.h"
 #include "win32/controls.h"
+#include "win32/dialog_keys.h"
+#include "win32/display_dpi.h"
 #include "win32/dll_search.h"
+#include "win32/item_id_list.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
@@ -40,8 +47,7 @@ void CreateWithExactLines(HWND parent, const std::vector<win32::ControlSpec>& ro
     win32::CreateControls(parent, rows, resources);
     for (const win32::ControlSpec& row : rows)
         if ((row.style & SS_TYPEMASK) == SS_ETCHEDHORZ)
-            ::SetWindowPos(::GetDlgItem(parent, row.id), nullptr, row.x, row.y, row.width,
-                           row.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            win32::PlaceScaled(::GetDlgItem(parent, row.id), row.x, row.y, row.width, row.height);
 }
 
 win32::ControlResources Resources() {
@@ -73,28 +79,23 @@ std::string ChooseFolder(HWND owner, const std::string& prompt, const std::strin
     browse.ulFlags = BIF_RETURNONLYFSDIRS;
     browse.lpfn = BrowseCallback;
     browse.lParam = reinterpret_cast<LPARAM>(start.c_str());
-    LPITEMIDLIST list = ::SHBrowseForFolderA(&browse);
+    const win32::ItemIdList list(::SHBrowseForFolderA(&browse));
     if (!list) return {};
-    std::string path;
-    if (::SHGetPathFromIDListA(list, chosen)) path = chosen;
-    ::CoTaskMemFree(list);
-    return path;
+    return ::SHGetPathFromIDListA(list.get(), chosen) ? std::string(chosen) : std::string();
 }
 
 } // namespace
 
 Wizard::Wizard(std::array<HBITMAP, 7> headers, ShortcutCounts counts)
-    : headers_(headers), counts_(counts) {}
+    : headers_(headers), counts_(counts), exitCode_(exit_code::kCancelled) {}
 
-Wizard::~Wizard() {
-    if (underlinedFont_) ::DeleteObject(underlinedFont_);
-    if (wizardPicture_) ::DeleteObject(wizardPicture_);
-}
+Wizard::~Wizard() = default;
 
 bool Wizard::Open(HWND owner) {
     const ScriptSettings& settings = ScriptSettingsRecord();
-    const std::string title =
-        settings.installerWindowTitle.empty() ? InstallerText(27) : settings.installerWindowTitle;
+    const std::string title = settings.installerWindowTitle.empty()
+                                  ? InstallerText(text::kDefaultWindowTitle)
+                                  : settings.installerWindowTitle;
     const std::wstring caption = win32::WideFromAnsi(title);
     try {
         Create(
@@ -104,20 +105,23 @@ bool Wizard::Open(HWND owner) {
         const HFONT normal = SharedFont(FontNumber::Normal);
         const std::wstring band = win32::WideFromAnsi(settings.installerBandText);
         const std::wstring website = win32::WideFromAnsi(settings.programWebsite);
-        CreateWithExactLines(handle(),
-                             FrameControls(settings, TextWidth(handle(), normal, band),
-                                           TextWidth(handle(), normal, website)),
-                             Resources());
+        CreateWithExactLines(
+            handle(),
+            FrameControls(settings, win32::DesignPixels(TextWidth(handle(), normal, band)),
+                          win32::DesignPixels(TextWidth(handle(), normal, website))),
+            Resources());
         CreatePages();
         CreateRichBoxes();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        openFailure_ = error.what();
+        LogRunLine("The wizard window could not be opened: " + openFailure_);
         return false;
     }
 
     LOGFONTA underlined{};
     ::GetObjectA(SharedFont(FontNumber::Normal), sizeof underlined, &underlined);
     underlined.lfUnderline = TRUE;
-    underlinedFont_ = ::CreateFontIndirectA(&underlined);
+    underlinedFont_.reset(::CreateFontIndirectA(&underlined));
 
     SetItemText(kBandLabel, settings.installerBandText);
     SetItemText(kWebsiteLink, settings.programWebsite);
@@ -128,7 +132,7 @@ bool Wizard::Open(HWND owner) {
 
 void Wizard::CreatePages() {
     const ScriptSettings& settings = ScriptSettingsRecord();
-    wizardPicture_ = BitmapFromPicture(LoadedInstallerData().wizardPicture);
+    wizardPicture_.reset(ScaledPicture(LoadedInstallerData().wizardPicture));
     for (int page = 0; page < kPageCount; ++page) {
         const SIZE size = PageSize(page);
         const bool white = page == kWelcomePage || page == kFinishPage;
@@ -148,8 +152,8 @@ void Wizard::CreatePages() {
     for (int id : {kRestartBox, kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox})
         if (HWND box = ::GetDlgItem(pages_[kFinishPage].handle(), id))
             win32::CheckBoxControl(box).SetChecked(true);
-    setPicture(kWelcomePage, kWelcomePicture, wizardPicture_);
-    setPicture(kFinishPage, kFinishPicture, wizardPicture_);
+    setPicture(kWelcomePage, kWelcomePicture, wizardPicture_.get());
+    setPicture(kFinishPage, kFinishPicture, wizardPicture_.get());
     setPicture(kDestinationPage, kDestinationPicture, SharedPicture(BuiltinPicture::Folder));
     setPicture(kStartMenuPage, kStartMenuPicture, SharedPicture(BuiltinPicture::StartMenu));
     setPicture(kTasksPage, kTasksPicture, SharedPicture(BuiltinPicture::Shortcut));
@@ -181,10 +185,17 @@ void Wizard::CreateRichBoxes() {
                                      static_cast<int>(FontNumber::Normal)};
         win32::CreateControls(frames_[i].handle(), std::span(&row, 1), Resources());
         HWND edit = ::GetDlgItem(frames_[i].handle(), box.boxId);
+        // The flat frame stays one pixel wide at every scale.
+        RECT frame{};
+        ::GetClientRect(frames_[i].handle(), &frame);
+        ::SetWindowPos(edit, nullptr, inset, inset, frame.right - 2 * inset,
+                       frame.bottom - 2 * inset, SWP_NOZORDER | SWP_NOACTIVATE);
         // The kind's plain border is replaced by the flat frame or the sunken edge.
         ::SetWindowLongW(edit, GWL_STYLE, ::GetWindowLongW(edit, GWL_STYLE) & ~WS_BORDER);
         ::SetWindowPos(edit, nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        // Read-only texts: Tab moves on, Esc cancels, as everywhere else in the wizard.
+        win32::LetDialogKeysLeave(edit);
         if (box.detectLinks) {
             ::SendMessageW(edit, EM_AUTOURLDETECT, TRUE, 0);
             ::SendMessageW(edit, EM_SETEVENTMASK, 0, ENM_LINK);
@@ -217,9 +228,10 @@ void Wizard::SetItemText(int id, const std::string& text) const {
 
 void Wizard::SetSpaceLabels(std::int64_t freeSpace) const {
     const auto needed = static_cast<std::uint64_t>(LoadedInstallerData().neededSpace);
-    SetItemText(kNeededSpace, InstallerText(41) + " " + FormatSize(needed, 1));
+    SetItemText(kNeededSpace, InstallerText(text::kNeededSpace) + " " + FormatSize(needed, 1));
     SetItemText(kAvailableSpace,
-                InstallerText(40) + " " + FormatSize(static_cast<std::uint64_t>(freeSpace), 1));
+                InstallerText(text::kAvailableSpace) + " " +
+                    FormatSize(static_cast<std::uint64_t>(freeSpace < 0 ? 0 : freeSpace), 1));
 }
 
 void Wizard::ShowPage(int page) {
@@ -244,12 +256,61 @@ void Wizard::ShowPage(int page) {
     ::ShowWindow(pages_[page].handle(), SW_SHOW);
 }
 
-void Wizard::Run() {
+int Wizard::Run() {
     ShowPage(kWelcomePage);
     ::ShowWindow(handle(), SW_SHOW);
     ::SetForegroundWindow(handle());
     ::SetFocus(Item(kNext));
     RunModalLoop(handle(), closed_);
+    return exitCode_;
+}
+
+int Wizard::RunUnattended(bool visible) {
+    ShowPage(kInstallationPage);
+    if (visible) {
+        ::ShowWindow(handle(), SW_SHOW);
+        ::SetForegroundWindow(handle());
+    }
+    if (Install() != InstallationResult::Installed) return exitCode_;
+    if (!ScriptSettingsRecord().showRestartComputerCheckbox) return exitCode_;
+    if (SetupOptionsRecord().noRestart) {
+        LogRunLine("A restart is needed; not started (/NORESTART)");
+        return exit_code::kRestartNeeded;
+    }
+    LogRunLine("A restart is needed; restarting");
+    RestartComputer();
+    return exit_code::kRestartStarted;
+}
+
+InstallationResult Wizard::Install() {
+    HWND finishPage = pages_[kFinishPage].handle();
+    const InstallationControls controls{
+        handle(),
+        Item(kDestinationField),
+        Item(kGroupField),
+        Item(kNoGroup),
+        Item(kDesktopShortcut),
+        Item(kQuickLaunchShortcut),
+        Item(kInstallStatus),
+        Item(kInstallProgress),
+        Item(kInstallDetail),
+        Item(kPrevious),
+        Item(kNext),
+        Item(kCancel),
+        Item(kFinishText),
+        {::GetDlgItem(finishPage, kRestartBox), ::GetDlgItem(finishPage, kLaunchBox),
+         ::GetDlgItem(finishPage, kDocumentationBox), ::GetDlgItem(finishPage, kReadmeBox),
+         ::GetDlgItem(finishPage, kWebsiteBox)}};
+    installing_ = true;
+    const InstallationResult result = RunInstallation(controls, cancelPressed_);
+    installing_ = false;
+    exitCode_ = result == InstallationResult::Installed   ? exit_code::kInstalled
+                : result == InstallationResult::Cancelled ? exit_code::kCancelled
+                                                          : exit_code::kFatal;
+    LogRunLine(result == InstallationResult::Installed   ? "Installed"
+               : result == InstallationResult::Cancelled ? "Cancelled"
+                                                         : "Installation failed");
+    return result;
 }
 
 PageFlags Wizard::Flags() const {
@@ -277,38 +338,26 @@ void Wizard::NextClick() {
     case kDestinationPage: {
         const std::string destination = ItemText(kDestinationField);
         if (destination.empty() || destination == "/") {
-            ShowInstallerMessage(handle(), InstallerText(64), InstallerText(65),
-                                 MB_OK | MB_ICONWARNING);
+            ShowInstallerMessage(handle(), InstallerText(text::kWarning),
+                                 InstallerText(text::kInvalidPath), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        // The drive of the folder typed or chosen is the one that must have room.
+        const std::int64_t freeSpace = FreeSpaceForFolder(destination);
+        if (freeSpace == -1 || freeSpace < LoadedInstallerData().neededSpace) {
+            ShowInstallerMessage(handle(), InstallerText(text::kError),
+                                 InstallerText(text::kNotEnoughSpace), MB_OK | MB_ICONERROR);
             return;
         }
         break;
     }
     case kReviewPage: {
         ShowPage(kInstallationPage);
-        HWND finishPage = pages_[kFinishPage].handle();
-        const InstallationControls controls{
-            handle(),
-            Item(kDestinationField),
-            Item(kGroupField),
-            Item(kNoGroup),
-            Item(kDesktopShortcut),
-            Item(kQuickLaunchShortcut),
-            Item(kInstallStatus),
-            Item(kInstallProgress),
-            Item(kInstallDetail),
-            Item(kPrevious),
-            Item(kNext),
-            Item(kCancel),
-            Item(kFinishText),
-            {::GetDlgItem(finishPage, kRestartBox), ::GetDlgItem(finishPage, kLaunchBox),
-             ::GetDlgItem(finishPage, kDocumentationBox), ::GetDlgItem(finishPage, kReadmeBox),
-             ::GetDlgItem(finishPage, kWebsiteBox)}};
-        installing_ = true;
-        const InstallationResult result = RunInstallation(controls, cancelPressed_);
-        installing_ = false;
+        const InstallationResult result = Install();
         // The rollback sets the finish text itself; a run that ended without one
         // (an extraction error the user stopped at) says the same.
-        if (result != InstallationResult::Installed) SetItemText(kFinishText, InstallerText(80));
+        if (result != InstallationResult::Installed)
+            SetItemText(kFinishText, InstallerText(text::kInstallationCancelled));
         ShowPage(kFinishPage);
         return;
     }
@@ -335,28 +384,39 @@ void Wizard::CancelClick() {
         cancelPressed_ = true;
         return;
     }
-    if (ShowInstallerMessage(handle(), InstallerText(62), InstallerText(63),
+    if (ShowInstallerMessage(handle(), InstallerText(text::kPleaseConfirm),
+                             InstallerText(text::kCancelQuestion),
                              MB_YESNO | MB_ICONQUESTION) == IDYES)
-        EndProgram();
+        EndProgram(exit_code::kCancelled);
 }
 
 void Wizard::FinishClick() {
     HWND finishPage = pages_[kFinishPage].handle();
+    // A restart offered: started (1641) or left to the user (3010).
+    HWND restartBox = ::GetDlgItem(finishPage, kRestartBox);
+    if (exitCode_ == exit_code::kInstalled && ScriptSettingsRecord().showRestartComputerCheckbox &&
+        restartBox && ::IsWindowVisible(restartBox))
+        exitCode_ = win32::CheckBoxControl(restartBox).Checked() ? exit_code::kRestartStarted
+                                                                 : exit_code::kRestartNeeded;
     RunFinishActions({::GetDlgItem(finishPage, kRestartBox), ::GetDlgItem(finishPage, kLaunchBox),
                       ::GetDlgItem(finishPage, kDocumentationBox),
                       ::GetDlgItem(finishPage, kReadmeBox), ::GetDlgItem(finishPage, kWebsiteBox)});
     // New icons and associations show at once.
     ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    EndProgram();
+    EndProgram(exitCode_);
 }
 
 void Wizard::BrowseClick() {
     const std::string start = BrowseStartFolder(ItemText(kDestinationField));
-    std::string chosen(TrimSpaces(ChooseFolder(handle(), InstallerText(66), start)));
+    std::string chosen(
+        TrimSpaces(ChooseFolder(handle(), InstallerText(text::kChooseFolderPrompt), start)));
     if (chosen.empty() || chosen == "\\") return;
     if (chosen.back() != '\\') chosen += '\\';
     SetItemText(kDestinationField, chosen);
-    SetSpaceLabels(DiskSpace(chosen.substr(0, 3), "f"));
+}
+
+void Wizard::DestinationChanged() {
+    SetSpaceLabels(FreeSpaceForFolder(ItemText(kDestinationField)));
 }
 
 void Wizard::LicenseAgreeClick() {
@@ -405,7 +465,8 @@ void Wizard::OnSetCursor(HWND over) {
     linkHovered_ = hovered;
     ::SendMessageW(
         link, WM_SETFONT,
-        reinterpret_cast<WPARAM>(hovered ? underlinedFont_ : SharedFont(FontNumber::Normal)), TRUE);
+        reinterpret_cast<WPARAM>(hovered ? underlinedFont_.get() : SharedFont(FontNumber::Normal)),
+        TRUE);
 }
 
 void Wizard::OnLinkNotification(const NMHDR& header) {
@@ -424,7 +485,7 @@ void Wizard::OnLinkNotification(const NMHDR& header) {
 }
 
 LRESULT Wizard::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    static const std::array<win32::CommandBinding<Wizard>, 9> kBindings{{
+    static const std::array<win32::CommandBinding<Wizard>, 10> kBindings{{
         {kNext, BN_CLICKED, &Wizard::NextClick},
         {kPrevious, BN_CLICKED, &Wizard::PreviousClick},
         {kCancel, BN_CLICKED, &Wizard::CancelClick},
@@ -434,9 +495,18 @@ LRESULT Wizard::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         {kFolderList, LBN_SELCHANGE, &Wizard::FolderListClick},
         {kNoGroup, BN_CLICKED, &Wizard::NoGroupClick},
         {kWebsiteLink, STN_CLICKED, &Wizard::WebsiteLinkClick},
+        {kDestinationField, EN_CHANGE, &Wizard::DestinationChanged},
     }};
     switch (message) {
     case WM_COMMAND:
+        // Esc arrives as IDCANCEL from the dialog manager: it is the Cancel button, where
+        // and while that button can be pressed.
+        if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+            if (::IsWindowEnabled(Item(kCancel)) && ::IsWindowVisible(Item(kCancel)))
+                ::SendMessageW(handle(), WM_COMMAND, MAKEWPARAM(kCancel, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(Item(kCancel)));
+            return 0;
+        }
         // Enter arrives as IDOK from the dialog manager: it presses the default button.
         if (LOWORD(wParam) == IDOK && lParam == 0) {
             const int id = currentPage_ == kFinishPage ? kFinish : kNext;

@@ -9,7 +9,9 @@
 
 namespace installer {
 
-// Warns (owned by `owner`) when either file cannot be made; then no entry is written.
-void WriteUninstaller(HWND owner, const UninstallerNames& names, const ExtractionState& state);
+// False when either file cannot be made: the user is warned (owned by `owner`),
+// what was created of the two is deleted and no entry is written; the installation
+// has then failed.
+bool WriteUninstaller(HWND owner, const UninstallerNames& names, const ExtractionState& state);
 
 } // namespace installer

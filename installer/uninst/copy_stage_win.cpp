@@ -1,6 +1,7 @@
 // The first stage never touches the installation: it only makes the copy that can
 // delete the install folder's program and data file, which a running program cannot.
 #include "installer/common/path_system.h"
+#include "installer/common/run_log.h"
 #include "installer/common/start_program.h"
 #include "installer/uninst/self_removal.h"
 #include "installer/uninst/self_removal_win.h"
@@ -21,16 +22,17 @@ bool IsFile(const std::string& path) {
 
 } // namespace
 
-void RunCopyStage(const std::string& ownPath) {
+int RunCopyStage(const std::string& ownPath, const UninstallerCommand& command) {
+    const auto fail = [&](const std::string& text) {
+        LogRunLine("Error: " + text);
+        if (!command.silent)
+            win32::ShowMessage(nullptr, std::string("Error"), text, MB_OK | MB_ICONERROR);
+        return uninstaller_exit::kFailed;
+    };
     const std::string dataPath = ReplaceExtension(ownPath, ".dat");
     // Checked before any name is drawn, so that nothing is left in the temporary
     // folder when there is nothing to uninstall.
-    if (!IsFile(dataPath)) {
-        win32::ShowMessage(nullptr, std::string("Error"),
-                           "Error reading uninstallation script.\r\n\r\n" + dataPath,
-                           MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!IsFile(dataPath)) return fail("Error reading uninstallation script.\r\n\r\n" + dataPath);
 
     std::string tempFolder = CurrentPathSystem().TempFolder();
     if (!tempFolder.empty() && tempFolder.back() != '\\') tempFolder += '\\';
@@ -56,14 +58,27 @@ void RunCopyStage(const std::string& ownPath) {
     for (auto& [path, file] : claimed)
         if (!::CloseHandle(file.release())) copied = false;
 
-    if (copied) {
-        StartProgram(names.program, "-uninstall", static_cast<int>(StartMode::NewProcess), 0, 0);
-        return;
+    const std::string parameters = SecondStageParameters(command, ownPath);
+    if (copied && !command.silent) {
+        LogRunLine("Second stage started: " + names.program);
+        CloseRunLog();
+        StartProgram(names.program, parameters, static_cast<int>(StartMode::NewProcess), 0, 0);
+        return uninstaller_exit::kRemoved;
     }
-    win32::ShowMessage(nullptr, std::string("Error"),
-                       std::string("Could not initialize uninstallation."), MB_OK | MB_ICONERROR);
+    if (copied) {
+        LogRunLine("Second stage started, waiting for it: " + names.program);
+        CloseRunLog(); // the second stage writes on in the same log
+        const int code = RunProgramAndWait(names.program, parameters);
+        if (!command.logFile.empty()) OpenRunLog(command.logFile, true);
+        if (code != -1) {
+            LogRunLine("Second stage ended with exit code " + std::to_string(code));
+            return code;
+        }
+    }
+    const int code = fail("Could not initialize uninstallation.");
     for (const std::string* path : {&names.program, &names.data, &names.batch})
         if (!path->empty()) ::DeleteFileA(path->c_str());
+    return code;
 }
 
 } // namespace installer

@@ -1,5 +1,6 @@
 // Uninst: removes what the installer put on the system, as recorded in its data file.
 #include "installer/common/path_system.h"
+#include "installer/common/run_log.h"
 #include "installer/common/windows_path_system.h"
 #include "installer/uninst/stage.h"
 #include "installer/uninst/stages_win.h"
@@ -49,19 +50,28 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         const char* commandLine = ::GetCommandLineA();
         const std::string_view parameters =
             installer::ParametersAfterProgram(commandLine ? commandLine : "", ownPath);
-        switch (installer::StageFor(installer::FirstParameter(parameters))) {
+        const installer::UninstallerCommand command = installer::ReadUninstallerCommand(parameters);
+        if (!command.logFile.empty())
+            installer::OpenRunLog(command.logFile,
+                                  command.stage == installer::UninstallerStage::Uninstall);
+        installer::LogRunLine("Uninstaller " + ownPath + " " + std::string(parameters));
+        int exitCode = installer::uninstaller_exit::kInvalidCommandLine;
+        switch (command.stage) {
         case installer::UninstallerStage::CopyAndRestart:
-            installer::RunCopyStage(ownPath);
+            exitCode = installer::RunCopyStage(ownPath, command);
             break;
         case installer::UninstallerStage::Uninstall:
-            installer::RunUninstallStage(ownPath);
+            exitCode = installer::RunUninstallStage(ownPath, command);
             break;
         case installer::UninstallerStage::None:
             break;
         }
+        installer::LogRunLine("Exit code " + std::to_string(exitCode));
+        installer::CloseRunLog();
+        return exitCode;
     } catch (const std::exception& error) {
         // Nothing is expected to throw here; should memory run out, say so and end.
         showError(error.what());
     }
-    return 0;
+    return installer::uninstaller_exit::kFailed;
 }

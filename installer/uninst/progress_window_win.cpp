@@ -1,9 +1,11 @@
 #include "installer/uninst/progress_window_win.h"
+#include "installer/uninst/uninstaller_text_numbers.h"
 
 #include "installer/uninst/control_ids.h"
 #include "win32/common_controls.h"
 #include "win32/control_table.h"
 #include "win32/controls.h"
+#include "win32/display_dpi.h"
 #include "win32/text.h"
 
 #include <shellapi.h>
@@ -22,10 +24,11 @@ constexpr int kClientWidth = 377;
 constexpr int kClientHeight = 118;
 
 const std::array<win32::ControlSpec, 4> kControls{{
-    {ControlKind::Label, kProgressText, 45, 10, 325, 33, L"", 6},
+    {ControlKind::Label, kProgressText, 45, 10, 325, 33, L"", uninstaller_text::kPleaseWait},
     {ControlKind::Panel, kProgressPicture, 5, 10, 32, 32, L"", 0, SS_ICON | SS_CENTERIMAGE},
     {ControlKind::ProgressBar, kProgressBar, 8, 90, 272, 15},
-    {ControlKind::Button, kProgressCancel, 289, 88, 81, 20, L"", 7, WS_DISABLED},
+    {ControlKind::Button, kProgressCancel, 289, 88, 81, 20, L"", uninstaller_text::kCancelButton,
+     WS_DISABLED},
 }};
 
 HFONT MakeTahoma8() {
@@ -38,13 +41,12 @@ HFONT MakeTahoma8() {
 }
 
 win32::WindowPlacement CentredOnScreen(const std::wstring& caption) {
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    const SIZE frame = win32::FrameForDesignClient(kClientWidth, kClientHeight, kWindowStyle, 0);
     win32::WindowPlacement placement;
     placement.caption = caption.c_str();
     placement.style = kWindowStyle;
-    placement.width = frame.right - frame.left;
-    placement.height = frame.bottom - frame.top;
+    placement.width = frame.cx;
+    placement.height = frame.cy;
     placement.x = (::GetSystemMetrics(SM_CXSCREEN) - placement.width) / 2;
     placement.y = (::GetSystemMetrics(SM_CYSCREEN) - placement.height) / 2;
     return placement;
@@ -53,7 +55,8 @@ win32::WindowPlacement CentredOnScreen(const std::wstring& caption) {
 } // namespace
 
 bool ProgressWindow::Open(const UninstallDataFile& data, const std::string& ownPath) {
-    const std::wstring caption = win32::WideFromAnsi(UninstallText(data, 3));
+    const std::wstring caption =
+        win32::WideFromAnsi(UninstallText(data, uninstaller_text::kWindowTitle));
     try {
         if (!win32::CommonControls()) return false;
         const HINSTANCE instance = ::GetModuleHandleW(nullptr);

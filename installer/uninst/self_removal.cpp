@@ -51,9 +51,15 @@ std::string BatchLiteral(std::string_view path) {
 
 } // namespace
 
-std::string SelfDeleteBatchText(std::string_view programPath, std::string_view batchPath) {
+std::string SelfDeleteBatchText(std::string_view programPath, std::string_view batchPath,
+                                std::string_view alsoDelete) {
     const std::string program = BatchLiteral(programPath);
-    std::string text = ":LOOP\r\nDEL \"";
+    std::string text;
+    if (!alsoDelete.empty()) {
+        const std::string other = BatchLiteral(alsoDelete);
+        text += ":FIRST\r\nDEL \"" + other + "\"\r\nIF EXIST \"" + other + "\" GOTO FIRST\r\n";
+    }
+    text += ":LOOP\r\nDEL \"";
     text += program;
     text += "\"\r\nIF EXIST \"";
     text += program;

@@ -32,6 +32,9 @@ TemporaryCopyNames DrawTemporaryCopyNames(std::string_view tempFolder,
 // The four lines of the batch file: wait until the program can be deleted, delete
 // it, delete the batch file. It names only those two files, and means them: a "%"
 // in a path is written so that the command processor reads it as itself.
-std::string SelfDeleteBatchText(std::string_view programPath, std::string_view batchPath);
+// With `alsoDelete` (the silent first stage's program, moved aside while it ran),
+// that file is waited for and deleted the same way first.
+std::string SelfDeleteBatchText(std::string_view programPath, std::string_view batchPath,
+                                std::string_view alsoDelete = {});
 
 } // namespace installer

@@ -72,14 +72,17 @@ std::string BatchPath(const std::string& path) {
 
 } // namespace
 
-void StartSelfDeleteBatch(const std::string& programPath, const std::string& batchPath) {
+void StartSelfDeleteBatch(const std::string& programPath, const std::string& batchPath,
+                          const std::string& alsoDelete) {
     std::string batch = batchPath;
     {
         const win32::Handle file(::CreateFileA(batchPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             batch = BatchPath(batchPath);
-            const std::string text = SelfDeleteBatchText(BatchPath(programPath), batch);
+            const std::string text =
+                SelfDeleteBatchText(BatchPath(programPath), batch,
+                                    alsoDelete.empty() ? alsoDelete : BatchPath(alsoDelete));
             DWORD written = 0;
             ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
                         nullptr);

@@ -26,6 +26,7 @@ unsigned RandomNumber();
 
 // Writes the self-deleting batch file for `programPath` and opens it hidden through
 // the shell (also when writing failed, as there is nothing better left to try).
-void StartSelfDeleteBatch(const std::string& programPath, const std::string& batchPath);
+void StartSelfDeleteBatch(const std::string& programPath, const std::string& batchPath,
+                          const std::string& alsoDelete = {});
 
 } // namespace installer

@@ -1,23 +1,15 @@
 #include "installer/uninst/stage.h"
 
+#include "installer/common/parameters.h"
 #include "installer/common/text_rules.h"
+
+#include <vector>
 
 namespace installer {
 
 std::string FirstParameter(std::string_view parameters) {
-    std::size_t at = parameters.find_first_not_of(" \t");
-    std::string parameter;
-    bool quoted = false;
-    for (; at < parameters.size(); ++at) {
-        const char c = parameters[at];
-        if (c == '"')
-            quoted = !quoted;
-        else if ((c == ' ' || c == '\t') && !quoted)
-            break;
-        else
-            parameter += c;
-    }
-    return parameter;
+    const std::vector<std::string> all = SplitParameters(parameters);
+    return all.empty() ? std::string() : all.front();
 }
 
 std::string_view ParametersAfterProgram(std::string_view commandLine, std::string_view ownPath) {
@@ -35,6 +27,40 @@ std::string_view ParametersAfterProgram(std::string_view commandLine, std::strin
     }
     const std::size_t end = commandLine.find_first_of(" \t");
     return end == std::string_view::npos ? std::string_view() : commandLine.substr(end);
+}
+
+UninstallerCommand ReadUninstallerCommand(std::string_view parameters) {
+    UninstallerCommand command;
+    const std::vector<std::string> all = SplitParameters(parameters);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& part = all[i];
+        if (i == 0 && part == "-uninstall") {
+            command.stage = UninstallerStage::Uninstall;
+            continue;
+        }
+        const std::size_t equals = part.find('=');
+        const std::string name = part.size() >= 2 && (part[0] == '/' || part[0] == '-')
+                                     ? LowerCaseText(std::string_view(part).substr(1, equals - 1))
+                                     : std::string();
+        const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
+        if (name == "silent" && equals == std::string::npos)
+            command.silent = true;
+        else if (name == "log" && !TrimSpaces(value).empty())
+            command.logFile = value;
+        else if (name == "origin" && command.stage == UninstallerStage::Uninstall &&
+                 !TrimSpaces(value).empty())
+            command.origin = value;
+        else
+            return {UninstallerStage::None, command.silent, {}, {}};
+    }
+    return command;
+}
+
+std::string SecondStageParameters(const UninstallerCommand& command, std::string_view ownPath) {
+    std::string parameters = "-uninstall";
+    if (command.silent) parameters += " /SILENT /ORIGIN=\"" + std::string(ownPath) + "\"";
+    if (!command.logFile.empty()) parameters += " /LOG=\"" + command.logFile + "\"";
+    return parameters;
 }
 
 UninstallerStage StageFor(std::string_view firstParameter) {

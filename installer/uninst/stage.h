@@ -26,4 +26,27 @@ std::string_view ParametersAfterProgram(std::string_view commandLine, std::strin
 
 UninstallerStage StageFor(std::string_view firstParameter);
 
+// The whole command line of either stage. The first stage takes /SILENT and /LOG=file
+// (switches with "/" or "-", any case); the second stage gets "-uninstall" first and
+// the same switches, plus /ORIGIN=path, the first stage's program, which a silent
+// first stage keeps running until the second has ended. Anything else: stage None.
+struct UninstallerCommand {
+    UninstallerStage stage = UninstallerStage::CopyAndRestart;
+    bool silent = false;
+    std::string logFile, origin;
+};
+UninstallerCommand ReadUninstallerCommand(std::string_view parameters);
+
+// The second stage's parameters for a first stage started with `command`.
+std::string SecondStageParameters(const UninstallerCommand& command, std::string_view ownPath);
+
+// Exit codes of either stage.
+namespace uninstaller_exit {
+inline constexpr int kRemoved = 0;
+inline constexpr int kDeclined = 1602;
+inline constexpr int kFailed = 1603;
+inline constexpr int kInvalidCommandLine = 1639;
+inline constexpr int kRestartNeeded = 3010;
+} // namespace uninstaller_exit
+
 } // namespace installer

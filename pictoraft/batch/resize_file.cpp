@@ -13,17 +13,17 @@ namespace pictoraft {
 
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStepCall& step, bool autoOrient) {
+                       const ResizeStepCall& step, bool autoOrient, MetadataMode metadata) {
     auto picture = JpegPicture::load(source);
     if (targetSize == 0) {
-        picture.save(destination);
+        picture.save(destination, metadata);
         return;
     }
     Bitmap decoded;
     picture.CopyToBitmap(decoded, autoOrient);
     const auto plan = PlanResize({decoded.width(), decoded.height()}, targetSize);
     if (!plan.resize) {
-        picture.save(destination);
+        picture.save(destination, metadata);
         return;
     }
     const Bitmap resized = step(decoded, plan.size);
@@ -31,16 +31,17 @@ void ResizePictureFile(const std::filesystem::path& source,
     if (resized.width() != plan.size.width || resized.height() != plan.size.height)
         throw ResizeError("The resize step returned a picture of the wrong size");
     picture.GivePixels(resized);
-    picture.save(destination);
+    picture.save(destination, metadata);
 }
 
 void ResizePictureFileBanded(const std::filesystem::path& source,
                              const std::filesystem::path& destination, int targetSize,
-                             const std::function<StepChoice()>& choose, bool autoOrient) {
+                             const std::function<StepChoice()>& choose, bool autoOrient,
+                             MetadataMode metadata, StopSignal stop) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(source);
     const JpegHeader header = ReadJpegHeader(bytes);
     if (targetSize == 0) {
-        WriteFileReplacing(destination, bytes);
+        WriteFileReplacing(destination, CopyWithMetadata(bytes, metadata));
         return;
     }
     const int orientation = autoOrient ? header.orientation : 1;
@@ -49,26 +50,29 @@ void ResizePictureFileBanded(const std::filesystem::path& source,
         swaps ? PictureSize{header.height, header.width} : PictureSize{header.width, header.height};
     const auto plan = PlanResize(upright, targetSize);
     if (!plan.resize) {
-        DecodeJpeg(bytes);
-        WriteFileReplacing(destination, bytes);
+        DecodeJpeg(bytes, stop);
+        WriteFileReplacing(destination, CopyWithMetadata(bytes, metadata));
         return;
     }
     const StepChoice choice = choose();
     Bitmap resized;
-    if (choice.filterIndex != filterNone) {
-        resized =
-            DecodeJpegResampled(bytes, swaps ? plan.size.height : plan.size.width,
-                                swaps ? plan.size.width : plan.size.height, choice.filterIndex);
+    if (choice.filterIndex != kFilterNone) {
+        resized = DecodeJpegResampled(bytes, swaps ? plan.size.height : plan.size.width,
+                                      swaps ? plan.size.width : plan.size.height,
+                                      choice.filterIndex, resample::FastestEngine(), stop);
         OrientBitmap(resized, orientation);
-        if (choice.sharpen) SharpenBitmap(resized, resizeSharpenAlpha);
+        if (choice.sharpen) SharpenBitmap(resized, kResizeSharpenAlpha);
     } else {
-        Bitmap decoded = DecodeJpeg(bytes);
+        Bitmap decoded = DecodeJpeg(bytes, stop);
         OrientBitmap(decoded, orientation);
         resized = ResizeStep(decoded, plan.size, choice.filterIndex, choice.sharpen);
     }
+    const auto details = MetadataForResult(header.metadata, metadata,
+                                           {resized.width(), resized.height(), autoOrient});
     JpegEncoding encoding;
     encoding.progressive = header.progressive;
     encoding.iccProfile = header.iccProfile;
+    encoding.segments = details.segments;
     WriteFileReplacing(destination, EncodeJpeg(resized, encoding));
 }
 

@@ -3,6 +3,8 @@
 
 #include "pictoraft/batch/new_size.h"
 #include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/photo_metadata.h"
+#include "pictoraft/picture/stop_signal.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,11 +21,13 @@ using ResizeStepCall = std::function<Bitmap(Bitmap& decoded, PictureSize size)>;
 // re-encoded (a progressive source stays progressive, its ICC profile is kept). With
 // autoOrient the decoded pixels are first stood upright by their Exif orientation, so
 // the step gets the upright picture and targetSize applies to its upright sides;
-// without it the stored pixels are resized as they are. Any failure raises, and then
-// nothing has been written.
+// without it the stored pixels are resized as they are. The details the result carries
+// are `metadata`'s choice (a byte copy is filtered in MetadataMode::Safe). Any failure
+// raises, and then nothing has been written.
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
-                       const ResizeStepCall& step, bool autoOrient = true);
+                       const ResizeStepCall& step, bool autoOrient = true,
+                       MetadataMode metadata = MetadataMode::None);
 
 // The filter and sharpening a resize uses, asked for when its step starts.
 struct StepChoice {
@@ -36,10 +40,12 @@ struct StepChoice {
 // JPEG rows go through the resampler band by band, so the full-size picture is never in
 // memory at once; the plain stretch decodes first. A picture that fits is still decoded
 // (and dropped) before its bytes are copied, so a damaged one fails. autoOrient and the
-// ICC profile work as in ResizePictureFile; with a filter the resampler gets the stored
-// sides and the small result is stood upright afterwards.
+// ICC profile and the details work as in ResizePictureFile; with a filter the resampler
+// gets the stored sides and the small result is stood upright afterwards. Once `stop`
+// is requested, decoding raises PictureStopped between rows and nothing is written.
 void ResizePictureFileBanded(const std::filesystem::path& source,
                              const std::filesystem::path& destination, int targetSize,
-                             const std::function<StepChoice()>& choose, bool autoOrient = true);
+                             const std::function<StepChoice()>& choose, bool autoOrient = true,
+                             MetadataMode metadata = MetadataMode::None, StopSignal stop = {});
 
 } // namespace pictoraft

@@ -8,7 +8,7 @@ namespace pictoraft {
 Bitmap ResizeStep(Bitmap& decoded, PictureSize size, int filterIndex, bool sharpen) {
     Bitmap resized(size.width, size.height);
     ResampleBitmap(decoded, resized, filterIndex);
-    if (sharpen) SharpenBitmap(resized, resizeSharpenAlpha);
+    if (sharpen) SharpenBitmap(resized, kResizeSharpenAlpha);
     return resized;
 }
 

@@ -7,7 +7,7 @@
 namespace pictoraft {
 
 // The strength the workers sharpen with after a resize.
-inline constexpr float resizeSharpenAlpha = 2.0f;
+inline constexpr float kResizeSharpenAlpha = 2.0f;
 
 // Resamples `decoded` into a new 24-bit bitmap of `size` with the filter table's row
 // `filterIndex` (0 is the plain stretch), then sharpens it when asked. Raises when the

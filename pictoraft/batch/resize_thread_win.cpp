@@ -2,7 +2,6 @@
 
 #include "pictoraft/batch/resize_file.h"
 #include "pictoraft/picture/resample.h"
-#include "win32/messages.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,7 +20,7 @@ public:
 } // namespace
 
 int UsableFilterIndex(int filterIndex) {
-    return filterIndex >= 0 && filterIndex < resampleFilterCount ? filterIndex : filterNone;
+    return filterIndex >= 0 && filterIndex < kResampleFilterCount ? filterIndex : kFilterNone;
 }
 
 tResizeThread::tResizeThread(WorkerList& list, std::filesystem::path source,
@@ -30,15 +29,22 @@ tResizeThread::tResizeThread(WorkerList& list, std::filesystem::path source,
       targetSize_(targetSize), choices_(list.choices()), tasks_(list.tasks()) {
     thread_.reset(::CreateThread(nullptr, 0, ThreadMain, this, CREATE_SUSPENDED, nullptr));
     if (!thread_) throw std::runtime_error("Cannot create a resize thread");
+    // Decoding and encoding yield to the window: it answers first on a busy machine.
+    ::SetThreadPriority(thread_.get(), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 tResizeThread::~tResizeThread() {
     if (!thread_) return;
-    // A worker that never got a slot: let its thread end without touching anything.
+    // A worker that never started: let its thread end without touching anything.
     if (!resumed_) {
         abandoned_ = true;
         ::ResumeThread(thread_.get());
     }
+    // A worker that has posted its finish touches nothing of this object any more: its
+    // thread ends by itself. Joining it here would hold the window's thread until a
+    // busy machine gets round to ending a thread (seconds at 25 workers).
+    if (reported_) return;
+    // The body never waits for the window's thread, so this wait always ends.
     ::WaitForSingleObject(thread_.get(), INFINITE);
 }
 
@@ -55,7 +61,11 @@ DWORD WINAPI tResizeThread::ThreadMain(void* self) {
 void tResizeThread::Body() {
     if (abandoned_) return;
     try {
-        if (choices_->stopping) throw WorkerStopped();
+        if (choices_->stopping || !list_.WaitForCpuSlot()) throw WorkerStopped();
+        struct SlotRelease {
+            const WorkerList& list;
+            ~SlotRelease() { list.ReleaseCpuSlot(); }
+        } release{list_};
         ResizePictureFileBanded(
             source_, destination_, targetSize_,
             [this] {
@@ -63,63 +73,126 @@ void tResizeThread::Body() {
                 // The choices as they are now, when this step starts.
                 return StepChoice{UsableFilterIndex(choices_->filterIndex), choices_->sharpen};
             },
-            choices_->autoOrient);
+            choices_->autoOrient, MetadataModeFromNumber(choices_->metadata),
+            StopSignal(choices_->stopping));
         // A worker stopped while it encoded has written a whole picture, never a part.
     } catch (const WorkerStopped&) {
         // Abandoned at the window's close: not the picture's fault.
+    } catch (const PictureStopped&) {
+        // Stopped between rows at the window's close; nothing was written.
     } catch (...) {
         // A failed picture ends its worker without a message; nothing was written, and
         // the window marks the entry so the user sees which photo did not make it.
         failed_ = true;
     }
     WorkerList* list = &list_;
-    // The list outlives every worker: it waits for all of them before it goes.
-    tasks_.Post([list, self = this] { list->Finished(self); });
+    // The last touch of this object: from here on the window's thread may delete it.
+    const win32::UiTasks tasks = tasks_;
+    tasks.Post([list, self = this] { list->Finished(self); });
 }
 
+namespace {
+
+int ProcessorCount() {
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    return std::max(1, static_cast<int>(system.dwNumberOfProcessors));
+}
+
+} // namespace
+
 WorkerList::WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choices,
-                       std::function<int()> limit, std::function<void(int)> activityChanged,
-                       PictureStateChanged pictureStateChanged)
-    : tasks_(std::move(tasks)), choices_(std::move(choices)), limit_(std::move(limit)),
-      activityChanged_(std::move(activityChanged)),
-      pictureStateChanged_(std::move(pictureStateChanged)) {}
+                       WorkerEvents events, int cpuSlots)
+    : tasks_(std::move(tasks)), choices_(std::move(choices)), events_(std::move(events)) {
+    const int slots = cpuSlots > 0 ? cpuSlots : ProcessorCount();
+    cpuSlots_.reset(::CreateSemaphoreW(nullptr, slots, slots, nullptr));
+    stopped_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!cpuSlots_ || !stopped_) throw std::runtime_error("Cannot create the workers' slots");
+}
+
+bool WorkerList::WaitForCpuSlot() const {
+    const HANDLE waits[] = {stopped_.get(), cpuSlots_.get()};
+    // The stop comes first: a stopping list hands out no slot.
+    return ::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+}
+
+void WorkerList::ReleaseCpuSlot() const {
+    ::ReleaseSemaphore(cpuSlots_.get(), 1, nullptr);
+}
 
 WorkerList::~WorkerList() {
     StopAll();
+    // Each destructor joins its thread; a finish posted meanwhile is refused or dropped.
+    workers_.clear();
 }
 
-bool WorkerList::Start(const std::filesystem::path& source,
-                       const std::filesystem::path& destination, int targetSize) {
-    auto worker = std::make_unique<tResizeThread>(*this, source, destination, targetSize);
-    // The limit is read anew at every look, the first one without sleeping.
-    while (!choices_->stopping && Count() >= limit_()) {
-        ::Sleep(100);
-        win32::PumpPendingMessages();
-    }
+bool WorkerList::Enqueue(ResizeJob job) {
     if (choices_->stopping) return false;
-    tResizeThread* started = worker.get();
-    workers_.push_back(std::move(worker));
-    activityChanged_(Count());
-    if (pictureStateChanged_) pictureStateChanged_(destination, PictureState::kWorking);
-    started->Resume();
+    if (Idle()) progress_ = BatchProgress{};
+    progress_.running = true;
+    ++progress_.total;
+    queue_.push_back(std::move(job));
+    // A command queues its pictures in one go (">" on 1,000 photos): the workers start,
+    // and the status bar tells the count, from the window's next turns.
+    QueueTurn();
     return true;
 }
 
-bool WorkerList::WaitUntilEmpty(unsigned lookMs) {
-    while (!choices_->stopping && Count() > 0) {
-        ::Sleep(lookMs);
-        win32::PumpPendingMessages();
+void WorkerList::QueueTurn() {
+    if (turnQueued_) return;
+    turnQueued_ = tasks_.Post([this] {
+        turnQueued_ = false;
+        Dispatch();
+        ReportProgress();
+    });
+}
+
+bool WorkerList::SlotFree() const {
+    // The limit is read anew for every slot.
+    return !choices_->stopping && !queue_.empty() && Count() < events_.limit();
+}
+
+void WorkerList::Dispatch() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{dispatching_};
+    // One worker per turn of the message loop: starting a thread costs the window's
+    // thread a few milliseconds (more on a busy machine), and 25 of them in one handler
+    // held it for over a second. The next start waits behind the messages that came.
+    if (SlotFree()) {
+        ResizeJob job = std::move(queue_.front());
+        queue_.pop_front();
+        auto worker =
+            std::make_unique<tResizeThread>(*this, job.source, job.destination, job.targetSize);
+        tResizeThread* started = worker.get();
+        workers_.push_back(std::move(worker));
+        if (events_.workerStarted) events_.workerStarted();
+        if (events_.activityChanged) events_.activityChanged(Count());
+        if (events_.pictureStateChanged)
+            events_.pictureStateChanged(job.destination, PictureState::Working);
+        if (job.started) job.started();
+        started->Resume();
     }
-    return !choices_->stopping;
+    if (SlotFree()) QueueTurn();
+}
+
+int WorkerList::CancelQueued() {
+    const int dropped = Queued();
+    queue_.clear();
+    progress_.cancelled += dropped;
+    progress_.finished += dropped;
+    if (Idle()) progress_.running = false;
+    if (dropped > 0 || !progress_.running) ReportProgress();
+    return dropped;
 }
 
 void WorkerList::StopAll() {
     choices_->stopping = true;
-    while (!workers_.empty()) {
-        // The finish handler removes the worker; it arrives through the task queue.
-        ::WaitForSingleObject(workers_.front()->thread(), 50);
-        win32::PumpPendingMessages();
-    }
+    ::SetEvent(stopped_.get());
+    CancelQueued();
 }
 
 void WorkerList::Finished(tResizeThread* worker) {
@@ -130,10 +203,23 @@ void WorkerList::Finished(tResizeThread* worker) {
     workers_.erase(found);
     const std::filesystem::path destination = done->destination();
     const bool failed = done->failed();
-    done.reset(); // joins the thread, which has nothing left to do
-    activityChanged_(Count());
-    if (pictureStateChanged_ && !choices_->stopping)
-        pictureStateChanged_(destination, failed ? PictureState::kFailed : PictureState::kDone);
+    done->MarkReported();
+    done.reset(); // the thread ends by itself: it has nothing left to do
+    ++progress_.finished;
+    if (failed && !choices_->stopping) ++progress_.failed;
+    if (events_.activityChanged) events_.activityChanged(Count());
+    if (events_.pictureStateChanged && !choices_->stopping)
+        events_.pictureStateChanged(destination,
+                                    failed ? PictureState::Failed : PictureState::Done);
+    Dispatch();
+    if (Idle()) progress_.running = false;
+    ReportProgress();
+    // Last: the window may begin to go once every worker has reported.
+    if (events_.workerReported) events_.workerReported();
+}
+
+void WorkerList::ReportProgress() {
+    if (events_.progressChanged) events_.progressChanged(progress_);
 }
 
 } // namespace pictoraft

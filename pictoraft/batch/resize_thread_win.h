@@ -1,12 +1,19 @@
 // Resize workers (tResizeThread) and the worker list. Each worker resizes one picture
-// file on a thread of its own; the worker list, owned by the window's thread, holds the
-// registered workers that have not finished and keeps their number under a limit.
+// file on a thread of its own, below normal priority so that a full machine still
+// answers the window first. The worker list, owned by the window's thread, is a queue
+// of jobs with a dispatcher: a worker starts whenever a slot is free (on the window's
+// next turn after a job is queued, one per turn, and when a worker reports its finish),
+// the limit read afresh each time.
+// Nothing on the window's thread waits: every change arrives as a message.
+// The worker limit counts the pictures in flight; of their workers, only as many as
+// there are processors decode, resize and encode at once (see WorkerList::cpuSlots_).
 #pragma once
 
 #include "win32/handle.h"
 #include "win32/ui_task.h"
 
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +29,8 @@ struct ResizeChoices {
     std::atomic<bool> sharpen{true};
     // Stand photos upright by their Exif orientation (the settings file's AutoOrient).
     std::atomic<bool> autoOrient{true};
+    // The photo details results keep: a MetadataMode as the settings file numbers it.
+    std::atomic<int> metadata{0};
     // Set when the window closes: workers abandon their pictures before the next step.
     std::atomic<bool> stopping{false};
 };
@@ -29,9 +38,39 @@ struct ResizeChoices {
 class WorkerList;
 
 // What became of the picture a worker writes, told to the window by destination.
-enum class PictureState { kWorking, kDone, kFailed };
+enum class PictureState { Working, Done, Failed };
 using PictureStateChanged =
     std::function<void(const std::filesystem::path& destination, PictureState state)>;
+
+// One picture to resize: what the worker is given when it is created.
+struct ResizeJob {
+    std::filesystem::path source;
+    std::filesystem::path destination;
+    int targetSize = 0;
+    // Runs on the window's thread as the job's worker starts (">" lists the name then).
+    std::function<void()> started;
+};
+
+// A batch: the jobs queued since the list was last idle.
+struct BatchProgress {
+    int finished = 0; // done, failed or cancelled
+    int total = 0;
+    int failed = 0;
+    int cancelled = 0;
+    bool running = false; // false once the last worker has reported
+};
+
+// What the list tells the window, always on the window's thread.
+struct WorkerEvents {
+    std::function<int()> limit; // asked afresh at every dispatch
+    std::function<void(int count)> activityChanged;
+    // When a worker starts on a destination and when it has written it or failed.
+    PictureStateChanged pictureStateChanged;
+    std::function<void(const BatchProgress&)> progressChanged;
+    // A worker thread began, and one has reported its end (for the window's close).
+    std::function<void()> workerStarted;
+    std::function<void()> workerReported;
+};
 
 class tResizeThread {
 public:
@@ -39,6 +78,8 @@ public:
                   int targetSize);
     tResizeThread(const tResizeThread&) = delete;
     tResizeThread& operator=(const tResizeThread&) = delete;
+    // Waits for the thread (which never waits for the window's thread) unless its
+    // finish has been reported.
     ~tResizeThread();
 
     HANDLE thread() const { return thread_.get(); }
@@ -47,6 +88,8 @@ public:
     bool failed() const { return failed_; }
     // Starts the suspended thread.
     void Resume();
+    // Its finish has run on the window's thread: the object may go without a wait.
+    void MarkReported() { reported_ = true; }
 
 private:
     static DWORD WINAPI ThreadMain(void* self);
@@ -62,49 +105,71 @@ private:
     bool resumed_ = false;
     bool abandoned_ = false; // written before the thread runs
     bool failed_ = false;    // written by the thread before it posts its finish
+    bool reported_ = false;  // its finish ran: the thread is not waited for
 };
 
 class WorkerList {
 public:
-    // `limit` is asked afresh at every look; `activityChanged` runs (on the window's
-    // thread) each time the number of workers changes, and `pictureStateChanged` when a
-    // worker starts on a destination and when it has written it or failed.
-    WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choices,
-               std::function<int()> limit, std::function<void(int count)> activityChanged,
-               PictureStateChanged pictureStateChanged = {});
+    // cpuSlots: how many workers may decode, resize and encode at once; 0 means one
+    // per processor.
+    WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choices, WorkerEvents events,
+               int cpuSlots = 0);
+    // Stops the workers and waits for their threads (they never wait for this one).
     ~WorkerList();
     WorkerList(const WorkerList&) = delete;
     WorkerList& operator=(const WorkerList&) = delete;
 
+    // Running workers.
     int Count() const { return static_cast<int>(workers_.size()); }
+    int Queued() const { return static_cast<int>(queue_.size()); }
+    bool Idle() const { return workers_.empty() && queue_.empty(); }
+    const BatchProgress& progress() const { return progress_; }
 
-    // The worker's creation: waits (sleeping 100 ms, then pumping messages) while the
-    // list is full, registers the worker, updates the activity display and starts it.
-    // Returns only once the worker runs; false when the window began closing instead.
-    bool Start(const std::filesystem::path& source, const std::filesystem::path& destination,
-               int targetSize);
+    // Appends a job to the queue; workers start from the window's next turns while
+    // slots are free. Refused (false) once the window began closing.
+    bool Enqueue(ResizeJob job);
 
-    // Waits, pumping messages, until no worker is registered; false when the window
-    // began closing meanwhile.
-    bool WaitUntilEmpty(unsigned lookMs);
+    // Empties the queue; the running workers finish their pictures. The cancelled
+    // jobs' files are not written. Returns how many were dropped.
+    int CancelQueued();
 
-    // For the window's close: tells running workers to stop, waits for each to finish
-    // (their finish handlers run), and refuses new workers from then on.
+    // For the window's close: empties the queue and tells running workers to stop
+    // before their next step. They still report their finish.
     void StopAll();
 
 private:
     friend class tResizeThread;
     const std::shared_ptr<ResizeChoices>& choices() const { return choices_; }
     const win32::UiTasks& tasks() const { return tasks_; }
+    // Waits, on a worker's thread, for a processor slot; false when the list stops first.
+    bool WaitForCpuSlot() const;
+    void ReleaseCpuSlot() const;
+    bool SlotFree() const;
+    // Starts one worker when a slot is free; the next start waits for the next turn.
+    void Dispatch();
+    // Dispatches and reports the progress on the window's next turn (once per turn).
+    void QueueTurn();
     // The finish handler, on the window's thread.
     void Finished(tResizeThread* worker);
+    void ReportProgress();
 
     win32::UiTasks tasks_;
     std::shared_ptr<ResizeChoices> choices_;
-    std::function<int()> limit_;
-    std::function<void(int)> activityChanged_;
-    PictureStateChanged pictureStateChanged_;
+    WorkerEvents events_;
+    // A counting semaphore of one slot per processor around each picture's decoding,
+    // resizing and encoding. More workers busy at once would only share the processors
+    // and each hold a picture in memory; and the workers' lower priority is no help
+    // where the system ignores it (Wine leaves every thread at the same Linux nice
+    // level), so 25 busy workers left the window's thread a twenty-sixth of the
+    // processors and it answered after seconds. Workers beyond the slots wait asleep.
+    win32::Handle cpuSlots_;
+    // Set by StopAll: wakes the workers that wait for a slot.
+    win32::Handle stopped_;
+    std::deque<ResizeJob> queue_;
     std::vector<std::unique_ptr<tResizeThread>> workers_;
+    BatchProgress progress_;
+    bool dispatching_ = false;
+    bool turnQueued_ = false; // a QueueTurn task waits in the window's task queue
 };
 
 // A filter index a worker can use: one outside the filter table (a box that shows no

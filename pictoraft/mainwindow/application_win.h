@@ -3,12 +3,10 @@
 // while the main window keeps its own caption.
 #pragma once
 
+#include "pictoraft/common/application_title.h"
 #include "win32/window.h"
 
 namespace pictoraft {
-
-// The application title: task bar text and the caption of plain message boxes.
-inline constexpr wchar_t kApplicationTitle[] = L"pictoraft";
 
 class TApplication : public win32::Window {
 public:

@@ -1,5 +1,6 @@
 #include "pictoraft/mainwindow/art_win.h"
 
+#include "win32/display_dpi.h"
 #include "win32/gdi.h"
 
 #include <algorithm>
@@ -21,9 +22,14 @@ void Put(Bitmap& bitmap, int x, int y, int red, int green, int blue) {
 
 Bitmap DrawDefaultPicture() {
     constexpr int kWidth = 232, kHeight = 171;
-    Bitmap picture(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    // Drawn at the display's scale, each pixel from the design's coordinates, so that
+    // the picture is as sharp at 150 % as at 100 %.
+    const int width = win32::Scaled(kWidth), height = win32::Scaled(kHeight);
+    const double designPerPixel = static_cast<double>(kHeight) / height;
+    Bitmap picture(width, height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const double x = column * designPerPixel, y = row * designPerPixel;
             // Sky: deep blue at the top, pale nearHill the horizon.
             const double t = static_cast<double>(y) / kHeight;
             int red = static_cast<int>(70 + 150 * t);
@@ -43,18 +49,19 @@ Bitmap DrawDefaultPicture() {
             const double farHill = 112 + 14 * std::sin(x / 23.0) + 6 * std::sin(x / 7.0 + 1);
             const double nearHill = 134 + 12 * std::sin(x / 31.0 + 2) + 4 * std::sin(x / 11.0);
             if (y > nearHill) {
-                red = 58 + (y - kHeight) / 3, green = 130 - (kHeight - y), blue = 60;
+                red = 58 + static_cast<int>(y - kHeight) / 3;
+                green = 130 - static_cast<int>(kHeight - y), blue = 60;
             } else if (y > farHill) {
                 red = 96, green = 150, blue = 110;
             }
-            Put(picture, x, y, red, green, blue);
+            Put(picture, column, row, red, green, blue);
         }
     }
     return picture;
 }
 
 Bitmap DrawLogo(HFONT font) {
-    constexpr int kWidth = 141, kHeight = 58;
+    const int kWidth = win32::Scaled(141), kHeight = win32::Scaled(58);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = kWidth;
@@ -72,29 +79,40 @@ Bitmap DrawLogo(HFONT font) {
         win32::SelectedObject selected(dc.get(), dib.get());
         for (int y = 0; y < kHeight; ++y) {
             RECT line{0, y, kWidth, y + 1};
-            win32::Brush brush(::CreateSolidBrush(RGB(236 - y, 240 - y / 2, 250)));
+            const int designY = y * 58 / kHeight;
+            win32::Brush brush(::CreateSolidBrush(RGB(236 - designY, 240 - designY / 2, 250)));
             ::FillRect(dc.get(), &line, brush.get());
         }
         LOGFONTW face{};
         ::GetObjectW(font, sizeof face, &face);
-        face.lfHeight = -26;
+        face.lfHeight = -win32::Scaled(26);
         face.lfWeight = FW_BOLD;
         face.lfItalic = TRUE;
         face.lfQuality = ANTIALIASED_QUALITY;
+        if (win32::DisplayDpi() != win32::kDesignDpi) {
+            // The window's face is a raster font: at 96 dpi its largest drawn size (a
+            // 20-pixel cell) is the logo; enlarged it would be pixel-doubled. A scaled
+            // display gets that cell, scaled, in an outline face.
+            face.lfHeight = win32::Scaled(20);
+            lstrcpynW(face.lfFaceName, L"Tahoma", LF_FACESIZE);
+        }
         win32::Font big(::CreateFontIndirectW(&face));
         win32::SelectedObject selectedFont(dc.get(), big.get());
         ::SetBkMode(dc.get(), TRANSPARENT);
         RECT area{0, 0, kWidth, kHeight};
-        RECT shadow{2, 2, kWidth + 2, kHeight + 2};
+        const int offset = win32::Scaled(2);
+        RECT shadow{offset, offset, kWidth + offset, kHeight + offset};
         ::SetTextColor(dc.get(), RGB(160, 170, 200));
         ::DrawTextW(dc.get(), L"pictoraft", -1, &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         ::SetTextColor(dc.get(), RGB(30, 60, 140));
         ::DrawTextW(dc.get(), L"pictoraft", -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         ::GdiFlush();
     }
-    const std::size_t dibStride = (kWidth * 3 + 3) & ~3;
+    const std::size_t dibStride = (static_cast<std::size_t>(kWidth) * 3 + 3) & ~std::size_t{3};
     for (int y = 0; y < kHeight; ++y)
-        std::memcpy(logo.row(y), static_cast<const std::uint8_t*>(bits) + dibStride * y,
+        std::memcpy(logo.row(y),
+                    static_cast<const std::uint8_t*>(bits) +
+                        dibStride * static_cast<std::size_t>(y),
                     logo.stride());
     return logo;
 }

@@ -7,10 +7,11 @@
 
 namespace pictoraft {
 
-// 232 x 171 pixels: a landscape under a sky with a sun.
+// 232 x 171 design pixels, drawn at the display's scale: a landscape under a sky with a sun.
 Bitmap DrawDefaultPicture();
 
-// 141 x 58 pixels: the program's name in `font`'s face, enlarged, on a soft gradient.
+// 141 x 58 design pixels, drawn at the display's scale: the program's name in `font`'s face,
+// enlarged, on a soft gradient.
 Bitmap DrawLogo(HFONT font);
 
 } // namespace pictoraft

@@ -1,10 +1,10 @@
 // The commands that start resize workers: ">", the source list's double-click,
-// "Resize list" and "Re-size".
-#include "pictoraft/mainwindow/control_ids.h"
+// "Resize list" and "Re-size". Each puts its pictures on the worker list's queue and
+// returns at once; the queue's dispatcher starts them as slots come free. A command
+// given while a batch runs appends its pictures behind those already queued, and the
+// batch's count grows by them.
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
-#include "win32/messages.h"
-
-#include <cwctype>
 
 namespace pictoraft {
 
@@ -17,42 +17,47 @@ bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
 
 } // namespace
 
-bool TForm1::CopyToWorkList(const std::wstring& entry) {
-    const std::filesystem::path source = SourceFolder() + L"\\" + entry;
+void TForm1::CopyToWorkList(const std::filesystem::path& source) {
     const std::wstring name = source.filename().wstring();
-    if (!workers_->Start(source, workFolder_ + name, targetSize_)) return false;
-    const win32::ListBoxControl list = WorkList();
-    for (int i = 0; i < list.Count(); ++i)
-        if (SameNameIgnoringCase(list.Item(i), name)) return true;
-    list.Add(name);
-    return true;
+    ResizeJob job{source, workFolder_ + name, targetSize_, {}};
+    // The name is listed as soon as its worker has started, as the image count is.
+    job.started = [this, name] {
+        const win32::ListBoxControl list = WorkList();
+        bool listed = false;
+        for (int i = 0; i < list.Count() && !listed; ++i)
+            listed = SameNameIgnoringCase(list.Item(i), name);
+        if (!listed) list.Add(name);
+        RefreshImageCount();
+    };
+    workers_->Enqueue(std::move(job));
+}
+
+void TForm1::CopyFilesToWorkList(const std::vector<std::filesystem::path>& paths) {
+    for (const std::filesystem::path& path : paths)
+        CopyToWorkList(path);
 }
 
 void TForm1::Sel1Click() {
     const win32::ListBoxControl sources = SourceList();
     if (sources.SelectedIndices().empty()) return;
-    for (int i = 0; i < sources.Count(); ++i) {
-        if (sources.Selected(i) && !CopyToWorkList(sources.Item(i))) return;
-        RefreshImageCount();
-    }
+    for (int i = 0; i < sources.Count(); ++i)
+        if (sources.Selected(i)) CopyToWorkList(SourceFolder() + L"\\" + sources.Item(i));
+    RefreshImageCount();
 }
 
 void TForm1::clBox1DblClick() {
     const win32::ListBoxControl sources = SourceList();
     const int focused = sources.ItemIndex();
     if (focused < 0) return;
-    if (!CopyToWorkList(sources.Item(focused))) return;
+    CopyToWorkList(SourceFolder() + L"\\" + sources.Item(focused));
     RefreshImageCount();
-    win32::PumpPendingMessages();
 }
 
 void TForm1::Button5Click() {
-    win32::WaitCursor hourglass;
     const win32::ListBoxControl list = WorkList();
     for (int i = 0; i < list.Count(); ++i) {
         const std::filesystem::path path = workFolder_ + list.Item(i);
-        if (!workers_->Start(path, path, targetSize_)) return;
-        win32::PumpPendingMessages();
+        workers_->Enqueue(ResizeJob{path, path, targetSize_, {}});
     }
 }
 
@@ -60,10 +65,9 @@ void TForm1::Resize1Click() {
     const win32::ListBoxControl list = WorkList();
     if (list.Count() == 0) return;
     const std::filesystem::path path = workFolder_ + list.Item(list.ItemIndex());
-    if (!workers_->Start(path, path, targetSize_)) return;
-    if (!workers_->WaitUntilEmpty(200)) return;
-    ListBox1Click();
-    win32::PumpPendingMessages();
+    // The preview shows the focused entry again once every active worker has ended.
+    refreshWhenBatchEnds_ = true;
+    workers_->Enqueue(ResizeJob{path, path, targetSize_, {}});
 }
 
 } // namespace pictoraft

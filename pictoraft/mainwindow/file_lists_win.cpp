@@ -1,9 +1,11 @@
 // The source list, the work list, the preview and the list and file commands.
 #include "pictoraft/mainwindow/file_lists_win.h"
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/picture/bmp_codec.h"
+#include "pictoraft/picture/failure_text.h"
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/sharing/size_text.h"
 #include "pictoraft/viewer/viewer_window_win.h"
 #include "win32/shell_dialogs.h"
 #include "win32/text.h"
@@ -13,6 +15,8 @@
 
 #include <cwctype>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace pictoraft {
@@ -55,8 +59,17 @@ std::wstring TForm1::SourceFolder() const {
 }
 
 void TForm1::RefreshImageCount() {
-    win32::StatusBarControl(handle(), id::StatusBar1)
-        .SetPartText(2, L"Images: " + std::to_wstring(WorkList().Count()));
+    win32::StatusBarControl status(handle(), id::StatusBar1);
+    status.SetPartText(2, L"Images: " + std::to_wstring(WorkList().Count()));
+    status.SetPartText(3, L"Size: " + SizeInWords(WorkListBytes()));
+}
+
+std::uint64_t TForm1::WorkListBytes() {
+    const win32::ListBoxControl list = WorkList();
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < list.Count(); ++i)
+        entries.push_back(list.Item(i));
+    return workListSize_.Total(workFolder_, entries);
 }
 
 void TForm1::RefreshSelectedCount() {
@@ -75,25 +88,45 @@ void TForm1::SetPreview(const Bitmap& picture) {
                      std::to_wstring(shown.height()) + L" pixels");
 }
 
-void TForm1::LoadPreview(const std::filesystem::path& path) {
+void TForm1::LoadPreview(const std::filesystem::path& path, bool reportErrors) {
     std::wstring extension = path.extension().wstring();
     for (wchar_t& c : extension)
         c = static_cast<wchar_t>(std::towlower(c));
-    if (extension == L".bmp") {
-        SetPreview(LoadBmpFile(path));
-        return;
-    }
-    JpegPicture picture = JpegPicture::load(path);
-    Bitmap bitmap;
-    picture.CopyToBitmap(bitmap, choices_->autoOrient);
-    SetPreview(bitmap);
+    const bool autoOrient = choices_->autoOrient;
+    previewLoader_->Load(
+        [path, extension, autoOrient] {
+            // The error box names the picture and says what is wrong with it in words.
+            try {
+                if (extension == L".bmp") return LoadBmpFile(path);
+                JpegPicture picture = JpegPicture::load(path);
+                Bitmap bitmap;
+                picture.CopyToBitmap(bitmap, autoOrient);
+                return bitmap;
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& error) {
+                throw std::runtime_error(FailureText(path, error));
+            }
+        },
+        [this](const Bitmap& picture) { SetPreview(picture); },
+        [this, reportErrors](std::exception_ptr error) {
+            if (!reportErrors) return;
+            try {
+                std::rethrow_exception(error);
+            } catch (...) {
+                win32::ReportCurrentException(handle());
+            }
+        });
 }
 
 void TForm1::ShowDefaultPicture() {
+    // A picture still being decoded no longer belongs in the preview.
+    previewLoader_->Cancel();
     SetPreview(defaultPicture_);
 }
 
 void TForm1::ClearPreview() {
+    previewLoader_->Cancel();
     preview_.Clear();
     ::InvalidateRect(Item(id::Image1).handle(), nullptr, FALSE);
 }
@@ -101,10 +134,24 @@ void TForm1::ClearPreview() {
 void TForm1::Button1Click() {
     const auto folder = win32::BrowseForFolder(handle(), L"Select file folder");
     if (!folder) return;
+    ListSourceFolder(*folder);
+}
+
+void TForm1::ListSourceFolder(std::wstring folder) {
+    // Typed, dropped or remembered folders may end in "\"; entries are joined with one.
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
     try {
-        Item(id::Edit1).SetText(*folder);
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ::MessageBoxW(handle(), (folder + L": there is no such folder.").c_str(),
+                          kApplicationTitle, MB_OK | MB_ICONERROR);
+            return;
+        }
+        Item(id::Edit1).SetText(folder);
         SourceList().Clear();
-        ListFilesByMask(*folder + L"\\*.jpg", SourceList());
+        ListFilesByMask(folder + (folder.back() == L'\\' ? L"*.jpg" : L"\\*.jpg"), SourceList());
+        RefreshSelectedCount();
     } catch (const std::exception& e) {
         ::MessageBoxW(handle(), win32::WideFromUtf8(e.what()).c_str(), kApplicationTitle, MB_OK);
     }
@@ -121,12 +168,19 @@ void TForm1::clBox1Click() {
 }
 
 void TForm1::ListBox1Click() {
+    // Run after a command changed pictures: their sizes are read again.
+    workListSize_.ForgetAll();
+    RefreshImageCount();
+    ShowWorkListEntry(true);
+}
+
+void TForm1::ShowWorkListEntry(bool reportErrors) {
     const win32::ListBoxControl list = WorkList();
     if (list.Count() == 0) return;
     const int focused = list.ItemIndex();
     if (focused < 0) return;
     const std::wstring entry = list.Item(focused);
-    LoadPreview(workFolder_ + entry);
+    LoadPreview(workFolder_ + entry, reportErrors);
     const std::size_t dot = entry.rfind(L'.');
     Item(id::Edit2).SetText(dot == std::wstring::npos ? entry : entry.substr(0, dot));
 }
@@ -137,11 +191,8 @@ void TForm1::Button2Click() {
     ListFilesByMask(workFolder_ + L"*.jpg", list);
     if (list.Count() > 0) {
         list.SetItemIndex(0);
-        try {
-            ListBox1Click();
-        } catch (...) {
-            // A picture that cannot be shown does not stop the listing.
-        }
+        // A picture that cannot be shown does not stop the listing.
+        ShowWorkListEntry(false);
     }
     RefreshImageCount();
 }

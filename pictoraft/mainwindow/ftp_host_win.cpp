@@ -1,5 +1,5 @@
 // The main window's side of the FTP group: where it sits and what it is given.
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/picture/jpeg_picture.h"
 #include "pictoraft/viewer/viewer_window_win.h"
@@ -18,17 +18,24 @@ void TForm1::CreateFtpGroup() {
             entries.push_back(list.Item(i));
         return entries;
     };
-    host.showPicture = [this](std::vector<std::uint8_t> bytes) {
+    // On the FTP thread: only the shared choice is read, as workers read it.
+    host.decodePicture = [choices = choices_](std::vector<std::uint8_t> bytes) {
         JpegPicture picture = JpegPicture::FromBytes(std::move(bytes));
         Bitmap bitmap;
-        picture.CopyToBitmap(bitmap, choices_->autoOrient);
-        SetPreview(bitmap);
+        picture.CopyToBitmap(bitmap, choices->autoOrient);
+        return bitmap;
+    };
+    host.showPicture = [this](const Bitmap& picture) {
+        previewLoader_->Cancel();
+        SetPreview(picture);
         // A server picture has no listed file for "Replace original" to write.
         if (viewer_) viewer_->ForgetViewerPath();
     };
+    host.commandStarted = [this] { closer_.Begin(); };
+    host.commandEnded = [this] { closer_.End(); };
     const HWND panel = Item(id::Panel2).handle();
     ftpGroup_ = std::make_unique<TFtpGroup>(instance_, panel, ::GetDlgItem(panel, id::GroupBox3),
-                                            font_.get(), std::move(host));
+                                            font_.get(), uiTasks_.Tasks(), std::move(host));
 }
 
 } // namespace pictoraft

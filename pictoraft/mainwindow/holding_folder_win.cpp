@@ -1,10 +1,11 @@
 // The holding folder: the side panel's group that copies the work list to a folder of
 // the user's choice and that folder's pictures back into the work folder.
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/file_lists_win.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "win32/command_forwarding.h"
 #include "win32/control_table.h"
+#include "win32/display_dpi.h"
 #include "win32/shell_dialogs.h"
 
 #include <array>
@@ -50,15 +51,19 @@ void TForm1::CreateHoldingFolderGroup(HWND sidePanel) {
     ::SetWindowLongW(box, GWL_STYLE, ::GetWindowLongW(box, GWL_STYLE) & ~WS_BORDER);
     ::SetWindowPos(box, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    ::SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, 24));
+    ::SendMessageW(box, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, win32::Scaled(24)));
 }
 
 win32::Control TForm1::SidePanelItem(int controlId) const {
     return win32::Control(::GetDlgItem(Item(control_ids::Panel2).handle(), controlId));
 }
 
+// Used as a prefix of file names, so a folder typed without its final "\" gets one:
+// "C:\Desktop" must not make "C:\Desktopphoto.jpg".
 std::wstring TForm1::HoldingFolder() const {
-    return SidePanelItem(id::Edit3).Text();
+    std::wstring folder = SidePanelItem(id::Edit3).Text();
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    return folder;
 }
 
 void TForm1::Button12Click() {
@@ -86,6 +91,9 @@ void TForm1::Button19Click() {
     win32::WaitCursor hourglass;
     for (const std::wstring& name : FilesByMask(folder + L"*.jpg"))
         ::CopyFileW((folder + name).c_str(), (workFolder_ + name).c_str(), FALSE);
+    // Listed pictures may have been replaced.
+    workListSize_.ForgetAll();
+    RefreshImageCount();
 }
 
 void TForm1::Button14Click() {

@@ -1,6 +1,6 @@
 // pictoraft: resize, rename and share photos.
+#include "pictoraft/common/error_box_win.h"
 #include "pictoraft/mainwindow/application_win.h"
-#include "pictoraft/mainwindow/error_box_win.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "win32/com.h"
 #include "win32/dll_search.h"

@@ -1,8 +1,9 @@
 // The main window's controls: one table of kind, design name, place and text, and the
 // hints the status bar shows for them.
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "win32/control_table.h"
+#include "win32/display_dpi.h"
 
 #include <commctrl.h>
 
@@ -24,6 +25,8 @@ constexpr DWORD kOwnerDrawn = SS_OWNERDRAW | SS_NOTIFY;
 constexpr DWORD kMultiSelect = LBS_EXTENDEDSEL;
 // The work list draws its own entries, to mark the pictures whose worker failed.
 constexpr DWORD kMarkedMultiSelect = LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+// Number box arrows: the system's up-down control keeps 16 pixels at every scale.
+constexpr int kArrowsWidth = 16;
 
 // The radio group "sizes" lays out its seven items in three columns of three rows.
 constexpr int kSizesLeft = 26, kSizesTop = 306;
@@ -63,6 +66,12 @@ constexpr std::array kControls{
     ControlSpec{ControlKind::Edit, id::SpinEdit1, 229, 321, 48, 22, L"480", 0,
                 ES_NUMBER | WS_GROUP},
     ControlSpec{ControlKind::UpDown, id::SpinEdit1Arrows, 0, 0, 0, 0},
+    // Not of the design: the photo details choice fills the group's free cell under the
+    // free size, so that no control of the design moves.
+    ControlSpec{ControlKind::Label, id::MetadataLabel, SizeItemX(7), SizeItemY(7) + 3, 80, 13,
+                L"Photo details"},
+    ControlSpec{ControlKind::ComboBox, id::Metadata, SizeItemX(8), SizeItemY(8), 84, 100, L"", 0,
+                WS_GROUP},
     ControlSpec{ControlKind::CheckBox, id::SharpBox, 31, 408, 82, 17, L"Auto sharpen", 0, WS_GROUP},
     ControlSpec{ControlKind::CheckBox, id::Titlebefore, 153, 408, 137, 17,
                 L"Add titles before sending"},
@@ -121,6 +130,9 @@ constexpr win32::ControlHint kHints[] = {
     {id::ProgressBar1, L"Thread activity"},
     {id::thrdmax, L"Maximum threads permitted to run at the same time"},
     {id::Filters, L"Resample filter used in resizing"},
+    {id::MetadataLabel, L"Photo details results keep"},
+    {id::Metadata, L"Photo details kept: None; Safe - date, camera, lens, exposure, credits, "
+                   L"never the place or a thumbnail; All - all but the thumbnail"},
     {id::Button2, L"Load all files in folder"},
     {id::Button3, L"Delete all files in folder"},
     {id::Button5, L"Resize all images in the list"},
@@ -134,6 +146,8 @@ constexpr win32::ControlHint kHints[] = {
 
 constexpr const wchar_t* kFilterNames[] = {L"NoFilter", L"Box",      L"Triangle", L"Hermite",
                                            L"Bell",     L"B-Spline", L"Lanczos3", L"Mitchell"};
+// In the order of the settings file's Metadata numbers.
+constexpr const wchar_t* kMetadataNames[] = {L"None", L"Safe", L"All"};
 
 // Text boxes and lists get the sunken 3-D edge of the design instead of a flat line;
 // with it the lists' 13-pixel lines fill their height exactly.
@@ -178,16 +192,16 @@ void TForm1::CreateLayout() {
           std::tuple{id::thrdmax, id::thrdmaxArrows, 423, 247, 38}}) {
         HWND boxWindow = ::GetDlgItem(handle(), box);
         HWND arrowsWindow = ::GetDlgItem(handle(), arrows);
-        RECT arrowsRect{};
-        ::GetWindowRect(arrowsWindow, &arrowsRect);
-        const int arrowsWidth = arrowsRect.right - arrowsRect.left;
-        ::SetWindowPos(boxWindow, nullptr, x, y, width - arrowsWidth, 22,
+        const int arrowsWidth = win32::Scaled(kArrowsWidth);
+        const RECT place = win32::ScaledRect(x, y, width, 22);
+        ::SetWindowPos(boxWindow, nullptr, place.left, place.top,
+                       place.right - place.left - arrowsWidth, place.bottom - place.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SetWindowPos(arrowsWindow, nullptr, x + width - arrowsWidth, y, arrowsWidth, 22,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(arrowsWindow, nullptr, place.right - arrowsWidth, place.top, arrowsWidth,
+                       place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     for (int list : {id::clBox1, id::ListBox1})
-        win32::ListBoxControl(handle(), list).SetItemHeight(13);
+        win32::ListBoxControl(handle(), list).SetItemHeight(win32::Scaled(13));
 
     win32::UpDownControl(handle(), id::SpinEdit1Arrows).SetRange(35, 5000);
     win32::UpDownControl(handle(), id::SpinEdit1Arrows).SetPosition(480);
@@ -198,15 +212,20 @@ void TForm1::CreateLayout() {
     for (const wchar_t* name : kFilterNames)
         filters.Add(name);
     filters.Select(5);
+    win32::ComboBoxControl metadata(handle(), id::Metadata);
+    for (const wchar_t* name : kMetadataNames)
+        metadata.Add(name);
+    metadata.Select(0);
     win32::CheckBoxControl(handle(), id::SharpBox).SetChecked(true);
     win32::CheckBoxControl(handle(), id::sizesItem1).SetChecked(true);
     Item(id::SpinEdit1).Enable(false);
     Item(id::SpinEdit1Arrows).Enable(false);
 
     win32::StatusBarControl status(handle(), id::StatusBar1);
-    status.SetParts({50, 150, 250});
+    status.SetParts({50, 150, 250, 350});
     status.SetPartText(1, L"Selected:");
     status.SetPartText(2, L"Images:");
+    status.SetPartText(3, L"Size:");
 
     ::SetWindowPos(::GetDlgItem(handle(), id::Panel2), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -1,10 +1,10 @@
 #include "pictoraft/mainwindow/main_window_win.h"
 
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/art_win.h"
-#include "pictoraft/mainwindow/control_ids.h"
 #include "pictoraft/viewer/viewer_window_win.h"
 #include "win32/control_table.h"
-#include "win32/messages.h"
+#include "win32/display_dpi.h"
 #include "win32/popup_menu.h"
 
 #include <commctrl.h>
@@ -26,14 +26,14 @@ namespace id = control_ids;
 // No WS_CLIPCHILDREN: group boxes leave their inside to the window's background.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
-constexpr UINT_PTR kCloseTimer = 1;
 // Posted to count the source list's selection after a mouse button is released on it.
 constexpr UINT kCountSelection = WM_APP + 1;
 
 win32::Font CreateWindowFont(int weight) {
     // "MS Sans Serif" at 8 points: 11 pixels of character height at 96 dpi.
-    return win32::Font(::CreateFontW(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    return win32::Font(::CreateFontW(-::MulDiv(8, win32::DisplayDpi(), 72), 0, 0, 0, weight, FALSE,
+                                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                      DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
 }
 
@@ -68,6 +68,7 @@ constexpr win32::CommandBinding<TForm1> kBindings[] = {
     {id::sizesItem6, BN_CLICKED, &TForm1::sizesClick},
     {id::SpinEdit1, EN_CHANGE, &TForm1::SpinEdit1Change},
     {id::Filters, CBN_SELCHANGE, &TForm1::FiltersChange},
+    {id::Metadata, CBN_SELCHANGE, &TForm1::MetadataChange},
     {id::SharpBox, BN_CLICKED, &TForm1::SharpBoxClick},
     {id::JvNetscapeSplitter1, STN_CLICKED, &TForm1::JvNetscapeSplitter1Click},
     {id::Rotateright1, BN_CLICKED, &TForm1::Rotateright1Click},
@@ -80,7 +81,7 @@ constexpr win32::CommandBinding<TForm1> kBindings[] = {
 
 constexpr win32::MenuItemSpec kWorkListMenu[] = {
     {id::Rotateright1, L"Rotate right", L"Ctrl+R"},   {id::Rotateleft1, L"Rotate left", L"Ctrl+L"},
-    {id::Removeimages1, L"Remove images", L"Ctrl+X"}, {id::Addtitle1, L"Add title", L"Ctrl+A"},
+    {id::Removeimages1, L"Remove images", L"Ctrl+X"}, {id::Addtitle1, L"Add title", L"Ctrl+T"},
     {id::Deletefiles1, L"Delete files", L"Ctrl+Del"}, {id::Resize1, L"Re-size", L"Ctrl+S"},
 };
 
@@ -91,7 +92,7 @@ struct Shortcut {
 };
 constexpr Shortcut kShortcuts[] = {
     {'R', id::Rotateright1}, {'L', id::Rotateleft1},        {'X', id::Removeimages1},
-    {'A', id::Addtitle1},    {VK_DELETE, id::Deletefiles1}, {'S', id::Resize1},
+    {'T', id::Addtitle1},    {VK_DELETE, id::Deletefiles1}, {'S', id::Resize1},
 };
 
 std::wstring PersonalFolder() {
@@ -107,10 +108,9 @@ TForm1::TForm1(HINSTANCE instance, TApplication& application)
     : instance_(instance), application_(application), font_(CreateWindowFont(FW_NORMAL)),
       boldFont_(CreateWindowFont(FW_BOLD)) {
     // The window rectangle whose client area is kClientWidth x kClientHeight, centred.
-    RECT rect{0, 0, kClientWidth, kClientHeight};
-    ::AdjustWindowRectEx(&rect, kStyle, FALSE, kExStyle);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+    const SIZE frame = win32::FrameForDesignClient(kClientWidth, kClientHeight, kStyle, kExStyle);
+    const int width = frame.cx;
+    const int height = frame.cy;
 
     win32::WindowClass windowClass;
     windowClass.name = L"TForm1";
@@ -141,13 +141,22 @@ void TForm1::Show(int showCommand) {
 
 void TForm1::FormCreate() {
     CreateLayout();
+    closer_.Attach(handle());
     // 1. The worker list.
-    workers_ = std::make_unique<WorkerList>(
-        uiTasks_.Tasks(), choices_, [this] { return MaxThreads(); },
-        [this](int count) { UpdateActivity(count); },
-        [this](const std::filesystem::path& destination, PictureState state) {
-            PictureStateChanged(destination, state);
-        });
+    WorkerEvents events;
+    events.limit = [this] { return MaxThreads(); };
+    events.activityChanged = [this](int count) { UpdateActivity(count); };
+    events.pictureStateChanged = [this](const std::filesystem::path& destination,
+                                        PictureState state) {
+        PictureStateChanged(destination, state);
+    };
+    events.progressChanged = [this](const BatchProgress& progress) {
+        BatchProgressChanged(progress);
+    };
+    events.workerStarted = [this] { closer_.Begin(); };
+    events.workerReported = [this] { closer_.End(); };
+    workers_ = std::make_unique<WorkerList>(uiTasks_.Tasks(), choices_, std::move(events));
+    previewLoader_ = std::make_unique<PreviewLoader>(uiTasks_.Tasks());
     // 2. The work folder, made with any missing parent.
     const std::wstring personal = PersonalFolder();
     workFolder_ = personal + L"\\pictoraft\\";
@@ -155,6 +164,7 @@ void TForm1::FormCreate() {
     std::filesystem::create_directories(workFolder_, ignored);
     // 3. The settings.
     LoadSettings();
+    AcceptDroppedFiles();
     // 4. The FTP server profiles.
     CreateFtpGroup();
     ftpGroup_->LoadProfiles();
@@ -167,12 +177,16 @@ void TForm1::FormCreate() {
     previewChangeAttached_ = true;
 }
 
-void TForm1::FormClose() {
-    // No worker may report once the window is gone: stop them all and wait. The list
-    // itself lives on with the window object: the close can come from a message
-    // pumped inside one of its own calls (a finish handler updating the display),
-    // which must find it whole when it returns.
+void TForm1::CancelAllWork() {
+    choices_->stopping = true;
     workers_->StopAll();
+    previewLoader_->Cancel();
+    updateDownload_.Cancel();
+    if (ftpGroup_) ftpGroup_->CancelForClose();
+}
+
+void TForm1::FormClose() {
+    // Every worker and the FTP command have reported: nothing more may arrive.
     uiTasks_.BeginShutdown();
     try {
         SaveSettings();
@@ -188,8 +202,9 @@ void TForm1::FormResize() {
     ::GetClientRect(handle(), &client);
     win32::StatusBarControl status(handle(), id::StatusBar1);
     ::SendMessageW(status.handle(), WM_SIZE, 0, 0);
-    const int first = (client.right - client.left) - 200;
-    status.SetParts({first, first + 100, first + 200});
+    const int first = (client.right - client.left) - win32::Scaled(300);
+    status.SetParts({first, first + win32::Scaled(100), first + win32::Scaled(200),
+                     first + win32::Scaled(300)});
     RefreshSelectedCount();
     RefreshImageCount();
 }
@@ -199,7 +214,29 @@ void TForm1::UpdateActivity(int count) {
     bar.SetPosition(count);
     ::UpdateWindow(bar.handle());
     Item(id::Label3).SetText(L"Active threads ( " + std::to_wstring(count) + L" )");
-    win32::PumpPendingMessages();
+}
+
+void TForm1::BatchProgressChanged(const BatchProgress& progress) {
+    win32::StatusBarControl status(handle(), id::StatusBar1);
+    std::wstring text;
+    if (progress.running) {
+        text = L"Resizing: " + std::to_wstring(progress.finished) + L" of " +
+               std::to_wstring(progress.total) + L" done (Esc cancels)";
+    } else {
+        text = progress.cancelled > 0 ? L"Batch cancelled: " : L"Batch done: ";
+        text += std::to_wstring(progress.finished - progress.cancelled) + L" of " +
+                std::to_wstring(progress.total) + L" pictures, " +
+                std::to_wstring(progress.failed) + L" failed";
+        if (refreshWhenBatchEnds_) {
+            refreshWhenBatchEnds_ = false;
+            if (!closer_.closing()) ListBox1Click();
+        }
+    }
+    if (!closer_.closing()) status.SetPartText(0, text);
+}
+
+void TForm1::CancelBatch() {
+    workers_->CancelQueued();
 }
 
 void TForm1::ShowHint(HWND control) {
@@ -207,8 +244,12 @@ void TForm1::ShowHint(HWND control) {
 }
 
 void TForm1::ShowHintText(const std::wstring& hint) {
-    win32::StatusBarControl status(handle(), id::StatusBar1);
-    if (status.PartText(0) != hint) status.SetPartText(0, hint);
+    // While a batch runs, the first panel shows its progress; its last word stays
+    // until the mouse reaches another control.
+    if (workers_ && !workers_->Idle()) return;
+    if (hint == shownHint_) return;
+    shownHint_ = hint;
+    win32::StatusBarControl(handle(), id::StatusBar1).SetPartText(0, hint);
 }
 
 void TForm1::ShowWorkListMenu(POINT screenPoint) {
@@ -249,7 +290,13 @@ bool TForm1::PreTranslateMessage(const MSG& msg) {
         ::PostMessageW(handle(), kCountSelection, 0, 0);
         return false;
     }
+    if (HandleDroppedFiles(msg) || HandleListKeys(msg)) return true;
     if (msg.message != WM_KEYDOWN) return false;
+    if (msg.wParam == VK_ESCAPE && workers_ && !workers_->Idle() &&
+        (msg.hwnd == handle() || ::IsChild(handle(), msg.hwnd))) {
+        CancelBatch();
+        return true;
+    }
     const HWND workList = WorkList().handle();
     if (msg.hwnd == workList) {
         const bool control = ::GetKeyState(VK_CONTROL) < 0;
@@ -302,11 +349,14 @@ void TForm1::DrawItem(const DRAWITEMSTRUCT& item) {
         ::DrawEdge(item.hDC, &area, EDGE_RAISED, BF_RECT);
         // The collapse button: a small arrow pointing where a click moves the panel.
         const int middle = (area.top + area.bottom) / 2;
-        RECT button{area.left + 2, middle - 40, area.right - 2, middle + 40};
+        const int two = win32::Scaled(2);
+        const int halfButton = win32::Scaled(40);
+        RECT button{area.left + two, middle - halfButton, area.right - two, middle + halfButton};
         ::DrawEdge(item.hDC, &button, BDR_RAISEDINNER, BF_RECT);
         const int x = (area.left + area.right) / 2;
-        for (int row = -3; row <= 3; ++row) {
-            const int reach = 3 - (row < 0 ? -row : row);
+        const int half = win32::Scaled(3);
+        for (int row = -half; row <= half; ++row) {
+            const int reach = half - (row < 0 ? -row : row);
             const int tip = sidePanelOpen_ ? x - 1 : x + 1;
             const int from = sidePanelOpen_ ? tip : tip - reach;
             RECT line{from, middle + row, from + reach + 1, middle + row + 1};
@@ -323,11 +373,15 @@ void TForm1::JvNetscapeSplitter1Click() {
 }
 
 void TForm1::LayOutSidePanel() {
+    // Design pixels: the closed panel keeps one pixel at every scale.
     const int width = sidePanelOpen_ ? sidePanelWidth_ : 1;
     const int height = kClientHeight - 19;
-    ::SetWindowPos(Item(id::Panel2).handle(), HWND_TOP, 0, 0, width, height, SWP_NOACTIVATE);
-    ::SetWindowPos(Item(id::JvNetscapeSplitter1).handle(), HWND_TOP, width, 0, 12, height,
+    const RECT panel = win32::ScaledRect(0, 0, width, height);
+    const int panelRight = sidePanelOpen_ ? panel.right : 1;
+    ::SetWindowPos(Item(id::Panel2).handle(), HWND_TOP, 0, 0, panelRight, panel.bottom,
                    SWP_NOACTIVATE);
+    ::SetWindowPos(Item(id::JvNetscapeSplitter1).handle(), HWND_TOP, panelRight, 0,
+                   win32::Scaled(12), panel.bottom, SWP_NOACTIVATE);
     ::InvalidateRect(handle(), nullptr, TRUE);
 }
 
@@ -336,16 +390,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         FormCreate();
         return 0;
-    case WM_COMMAND: {
-        ++commandDepth_;
-        struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave{commandDepth_};
-        if (closing_) return 0;
+    case WM_COMMAND:
+        // A closing window starts nothing new.
+        if (closer_.closing()) return 0;
         if (win32::DispatchCommand<TForm1>(*this, kBindings, wParam, lParam)) return 0;
         break;
-    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         // The size choice is drawn in grey text, as designed.
@@ -378,21 +427,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != SIZE_MINIMIZED) FormResize();
         return 0;
     case WM_CLOSE:
-        closing_ = true;
-        choices_->stopping = true;
-        // A command waiting inside a pumping wait unwinds first; close once it has.
-        if (ftpGroup_) ftpGroup_->AbortTransfer();
-        if (commandDepth_ > 0 || (ftpGroup_ && ftpGroup_->Busy())) {
-            ::SetTimer(handle(), kCloseTimer, 50, nullptr);
-            return 0;
-        }
-        FormClose();
-        ::DestroyWindow(handle());
-        return 0;
-    case WM_TIMER:
-        if (wParam == kCloseTimer && commandDepth_ == 0 && !(ftpGroup_ && ftpGroup_->Busy())) {
-            ::KillTimer(handle(), kCloseTimer);
-            ::PostMessageW(handle(), WM_CLOSE, 0, 0);
+        // The window goes once the last worker and the FTP command have reported.
+        if (closer_.CloseRequested([this] { CancelAllWork(); })) {
+            FormClose();
+            ::DestroyWindow(handle());
         }
         return 0;
     case WM_SYSCOMMAND:

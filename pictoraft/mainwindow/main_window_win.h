@@ -6,10 +6,16 @@
 
 #include "pictoraft/batch/resize_thread_win.h"
 #include "pictoraft/mainwindow/application_win.h"
-#include "pictoraft/mainwindow/ftp_group_win.h"
+#include "pictoraft/mainwindow/preview_loader_win.h"
 #include "pictoraft/mainwindow/version_info_win.h"
+#include "pictoraft/mainwindow/work_list_size_win.h"
 #include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/picture/title_font.h"
+#include "pictoraft/sharing/ftp_group_win.h"
+#include "pictoraft/sharing/size_text.h"
+#include "pictoraft/sharing/update_download_win.h"
+#include "win32/close_when_idle.h"
 #include "win32/controls.h"
 #include "win32/gdi.h"
 #include "win32/picture_box.h"
@@ -21,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pictoraft {
 
@@ -37,8 +44,13 @@ public:
 
     void Show(int showCommand);
     // Keys the window handles before the dialog manager sees them: Enter and Delete in
-    // the work list, Enter in the file-name box, the work-list menu's shortcuts.
+    // the work list, Enter in the file-name box, the work-list menu's shortcuts, Esc
+    // while a batch runs.
     bool PreTranslateMessage(const MSG& msg);
+
+    // Copies picture files into the work folder through the workers, as ">" does: each
+    // is queued, and its name joins the work list when its worker starts.
+    void CopyFilesToWorkList(const std::vector<std::filesystem::path>& paths);
 
     // Command handlers, named after control and event.
     void Button1Click();
@@ -65,6 +77,10 @@ public:
     void sizesClick();
     void SpinEdit1Change();
     void FiltersChange();
+    void MetadataChange();
+    // The details choice as the settings file numbers it (0..2), and as a mode.
+    void SetMetadataChoice(int number);
+    MetadataMode Metadata() const;
     void SharpBoxClick();
     void Removeimages1Click();
     void Deletefiles1Click();
@@ -96,6 +112,13 @@ private:
     void PictureStateChanged(const std::filesystem::path& destination, PictureState state);
     void LayOutSidePanel();
     void CreateHoldingFolderGroup(HWND sidePanel);
+    // Ctrl+A in either list, Enter in the source folder box.
+    bool HandleListKeys(const MSG& msg);
+    // Files and folders dropped on the lists (WM_DROPFILES).
+    void AcceptDroppedFiles();
+    bool HandleDroppedFiles(const MSG& msg);
+    // Shows the folder's pictures in the source list; a message when it is no folder.
+    void ListSourceFolder(std::wstring folder);
 
     // The shared model.
     win32::Control Item(int id) const { return win32::Control(handle(), id); }
@@ -104,21 +127,32 @@ private:
     std::wstring SourceFolder() const;
     win32::Control SidePanelItem(int id) const;
     std::wstring HoldingFolder() const; // as typed: a prefix that should end with "\"
+    // The work list's figures in the status bar: the count and the files' total size.
     void RefreshImageCount();
     void RefreshSelectedCount();
+    std::uint64_t WorkListBytes();
     int SelectedSizeItem() const;
     void SetSelectedSizeItem(int item);
     int FreeSize() const;
     void SetFreeSize(int value);
     int MaxThreads() const;
     void SetMaxThreads(int value);
-    // Copies one source entry to the work folder through a worker; false when the
-    // window began closing.
-    bool CopyToWorkList(const std::wstring& entry);
+    // Queues one picture file for copying into the work folder through a worker.
+    void CopyToWorkList(const std::filesystem::path& source);
     void UpdateActivity(int count);
+    // The batch's "n of m" in the status bar, and what happens when it ends.
+    void BatchProgressChanged(const BatchProgress& progress);
+    // Esc: the queued pictures are dropped; the running workers finish theirs.
+    void CancelBatch();
+    // The window's close, first request: every piece of work is told to stop.
+    void CancelAllWork();
 
-    // The preview.
-    void LoadPreview(const std::filesystem::path& path);
+    // The preview, decoded on the preview thread and shown when ready; a newer
+    // request supersedes an older one. A failure reaches the standard error box
+    // unless `reportErrors` is false.
+    void LoadPreview(const std::filesystem::path& path, bool reportErrors = true);
+    // The work-list click's work.
+    void ShowWorkListEntry(bool reportErrors);
     void SetPreview(const Bitmap& picture);
     void ShowDefaultPicture();
     void ClearPreview();
@@ -133,11 +167,19 @@ private:
     TitleFont titleFont_;
     std::shared_ptr<ResizeChoices> choices_ = std::make_shared<ResizeChoices>();
     win32::UiTaskQueue uiTasks_;
+    // The window goes once every worker and the FTP command have reported.
+    win32::CloseWhenIdle closer_;
     std::unique_ptr<WorkerList> workers_;
+    // "Re-size" shows the focused entry again once the batch has ended.
+    bool refreshWhenBatchEnds_ = false;
+    std::wstring shownHint_; // the hint the status bar showed last
     // Names (lower case) of work-list pictures whose last worker failed.
     std::set<std::wstring> failedPictures_;
-    int commandDepth_ = 0; // handlers running, including those inside a pumping wait
-    bool closing_ = false;
+    WorkListSize workListSize_;
+    // Above this many MB "SEND to email client" asks first; 0 never asks.
+    int mailLimitMb_ = kDefaultMailLimitMb;
+    std::unique_ptr<PreviewLoader> previewLoader_;
+    UpdateDownload updateDownload_;
 
     win32::PictureBox preview_;
     win32::PictureBox logo_;

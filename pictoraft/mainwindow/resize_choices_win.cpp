@@ -1,5 +1,5 @@
 // The choices the resize workers read: size, free size, filter, sharpening, worker limit.
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 
 #include <algorithm>
@@ -69,6 +69,20 @@ void TForm1::SpinEdit1Change() {
 
 void TForm1::FiltersChange() {
     choices_->filterIndex = win32::ComboBoxControl(handle(), id::Filters).Selection();
+}
+
+void TForm1::MetadataChange() {
+    const int selection = win32::ComboBoxControl(handle(), id::Metadata).Selection();
+    choices_->metadata = selection < 0 ? 0 : selection;
+}
+
+void TForm1::SetMetadataChoice(int number) {
+    win32::ComboBoxControl(handle(), id::Metadata).Select(number);
+    choices_->metadata = number;
+}
+
+MetadataMode TForm1::Metadata() const {
+    return MetadataModeFromNumber(choices_->metadata);
 }
 
 void TForm1::SharpBoxClick() {

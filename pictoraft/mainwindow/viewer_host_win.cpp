@@ -16,6 +16,7 @@ void TForm1::CreateViewer() {
         return false;
     };
     host.workListClick = [this] { ListBox1Click(); };
+    host.metadataMode = [this] { return Metadata(); };
     host.previewPicture = [this] {
         Bitmap picture(preview_.width(), preview_.height());
         preview_.CopyPixels(picture.data(), picture.stride());

@@ -1,7 +1,8 @@
 // The work list's entries: drawn by the window so that a picture whose worker failed
 // stands out (red, with a note), while the entry's text stays the plain file name.
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
+#include "win32/display_dpi.h"
 #include "win32/gdi.h"
 
 namespace pictoraft {
@@ -23,12 +24,14 @@ std::wstring PictureKey(std::wstring name) {
 void TForm1::PictureStateChanged(const std::filesystem::path& destination, PictureState state) {
     const std::wstring key = PictureKey(destination.filename().wstring());
     const bool wasFailed = failedPictures_.count(key) != 0;
-    if (state == PictureState::kFailed)
+    if (state == PictureState::Failed)
         failedPictures_.insert(key);
     else
         failedPictures_.erase(key);
-    if (wasFailed != (state == PictureState::kFailed))
+    if (wasFailed != (state == PictureState::Failed))
         ::InvalidateRect(WorkList().handle(), nullptr, TRUE);
+    workListSize_.Forget(destination.filename().wstring());
+    if (state != PictureState::Working) RefreshImageCount();
 }
 
 void TForm1::DrawWorkListEntry(const DRAWITEMSTRUCT& item) {
@@ -55,7 +58,7 @@ void TForm1::DrawWorkListEntry(const DRAWITEMSTRUCT& item) {
     const int oldMode = ::SetBkMode(item.hDC, TRANSPARENT);
     const COLORREF oldColour = ::SetTextColor(item.hDC, colour);
     RECT textArea = area;
-    textArea.left += kTextIndent;
+    textArea.left += win32::Scaled(kTextIndent);
     ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textArea,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     ::SetTextColor(item.hDC, oldColour);

@@ -14,7 +14,7 @@ std::size_t CheckedByteSize(int width, int height, int bytesPerPixel) {
     const auto bytes = static_cast<unsigned long long>(width) *
                        static_cast<unsigned long long>(height) *
                        static_cast<unsigned long long>(bytesPerPixel);
-    if (bytes > Bitmap::maxBytes)
+    if (bytes > Bitmap::kMaxBytes)
         throw std::length_error("Picture too large: " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels");
     return static_cast<std::size_t>(bytes);

@@ -40,7 +40,7 @@ public:
     bool operator==(const Bitmap&) const = default;
 
     // The largest pixel buffer one picture may take (bytes).
-    static constexpr std::size_t maxBytes = std::size_t{1} << 31;
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 31;
 
 private:
     int width_ = 0;

@@ -11,8 +11,8 @@ namespace pictoraft {
 
 namespace {
 
-constexpr std::size_t fileHeaderSize = 14;
-constexpr std::size_t infoHeaderSize = 40;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> data, std::size_t at) {
     return static_cast<std::uint32_t>(data[at]) | static_cast<std::uint32_t>(data[at + 1]) << 8 |
@@ -45,13 +45,13 @@ std::uint64_t PaddedStride(std::uint64_t width) {
 } // namespace
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
-    if (data.size() < fileHeaderSize + infoHeaderSize || data[0] != 'B' || data[1] != 'M')
+    if (data.size() < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M')
         refuse("not a Windows bitmap");
     const std::uint64_t pixelOffset = ReadU32(data, 10);
     const std::uint32_t headerSize = ReadU32(data, 14);
     const auto width = static_cast<std::int32_t>(ReadU32(data, 18));
     const auto rawHeight = static_cast<std::int32_t>(ReadU32(data, 22));
-    if (headerSize < infoHeaderSize || headerSize > data.size() - fileHeaderSize)
+    if (headerSize < kInfoHeaderSize || headerSize > data.size() - kFileHeaderSize)
         refuse("unsupported header");
     if (ReadU16(data, 26) != 1 || ReadU16(data, 28) != 24)
         refuse("only 24-bit bitmaps are supported");
@@ -65,7 +65,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
     // The last row may lack its padding; everything else must lie inside the file.
     const std::uint64_t needed =
         stride * static_cast<std::uint64_t>(height - 1) + static_cast<std::uint64_t>(width) * 3;
-    if (pixelOffset < fileHeaderSize + headerSize || pixelOffset > data.size() ||
+    if (pixelOffset < kFileHeaderSize + headerSize || pixelOffset > data.size() ||
         needed > data.size() - pixelOffset)
         refuse("the pixel data is missing or truncated");
 
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     wide.ToBgr24();
     const std::uint64_t stride = PaddedStride(static_cast<std::uint64_t>(wide.width()));
     const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(wide.height());
-    const std::uint64_t total = fileHeaderSize + infoHeaderSize + pixelBytes;
+    const std::uint64_t total = kFileHeaderSize + kInfoHeaderSize + pixelBytes;
     if (total > std::numeric_limits<std::uint32_t>::max())
         refuse("the picture is too large for a bitmap file");
 
@@ -93,8 +93,8 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     out[0] = 'B';
     out[1] = 'M';
     WriteU32(out, 2, static_cast<std::uint32_t>(total));
-    WriteU32(out, 10, fileHeaderSize + infoHeaderSize);
-    WriteU32(out, 14, infoHeaderSize);
+    WriteU32(out, 10, kFileHeaderSize + kInfoHeaderSize);
+    WriteU32(out, 14, kInfoHeaderSize);
     WriteU32(out, 18, static_cast<std::uint32_t>(wide.width()));
     WriteU32(out, 22, static_cast<std::uint32_t>(wide.height()));
     WriteU16(out, 26, 1);
@@ -103,7 +103,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     WriteU32(out, 38, 2835); // 72 dots per inch
     WriteU32(out, 42, 2835);
     for (int y = 0; y < wide.height(); ++y) {
-        auto* target = out.data() + fileHeaderSize + infoHeaderSize +
+        auto* target = out.data() + kFileHeaderSize + kInfoHeaderSize +
                        stride * static_cast<std::uint64_t>(wide.height() - 1 - y);
         std::copy_n(wide.row(y), wide.stride(), target);
     }

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     if (::fstat(file.get(), &info) != 0)
         throw FileError(FileError::Kind::Open, path, SystemReason(errno));
     if (S_ISDIR(info.st_mode)) throw FileError(FileError::Kind::Open, path, SystemReason(EISDIR));
-    if (static_cast<unsigned long long>(info.st_size) > Bitmap::maxBytes)
+    if (static_cast<unsigned long long>(info.st_size) > Bitmap::kMaxBytes)
         throw FileError(FileError::Kind::Open, path, "The file is too large.");
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));

@@ -4,6 +4,7 @@
 #include "pictoraft/picture/picture_error.h"
 
 #include "win32/handle.h"
+#include "win32/system_error.h"
 #include "win32/text.h"
 
 #include <algorithm>
@@ -14,19 +15,6 @@
 namespace pictoraft {
 
 namespace {
-
-std::string SystemReason(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0 || !text) return "System error " + std::to_string(error) + ".";
-    std::wstring wide(text, length);
-    ::LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
-        wide.pop_back();
-    return win32::Utf8FromWide(wide);
-}
 
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
@@ -40,11 +28,12 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     win32::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw FileError(FileError::Kind::Open, path, SystemReason(::GetLastError()));
+    if (!file)
+        throw FileError(FileError::Kind::Open, path, win32::SystemErrorText(::GetLastError()));
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size))
-        throw FileError(FileError::Kind::Open, path, SystemReason(::GetLastError()));
-    if (static_cast<unsigned long long>(size.QuadPart) > Bitmap::maxBytes)
+        throw FileError(FileError::Kind::Open, path, win32::SystemErrorText(::GetLastError()));
+    if (static_cast<unsigned long long>(size.QuadPart) > Bitmap::kMaxBytes)
         throw FileError(FileError::Kind::Open, path, "The file is too large.");
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
@@ -53,7 +42,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
         DWORD got = 0;
         if (!::ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
                         &got, nullptr))
-            throw FileError(FileError::Kind::Open, path, SystemReason(::GetLastError()));
+            throw FileError(FileError::Kind::Open, path, win32::SystemErrorText(::GetLastError()));
         if (got == 0) break;
         done += got;
     }
@@ -65,17 +54,23 @@ namespace {
 
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                bool replace) {
-    if (!replace && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        throw FileError(FileError::Kind::Create, path, SystemReason(ERROR_FILE_EXISTS));
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (!replace && attributes != INVALID_FILE_ATTRIBUTES)
+        throw FileError(FileError::Kind::Create, path, win32::SystemErrorText(ERROR_FILE_EXISTS));
+    // Windows' rename refuses to replace a read-only file, Wine's replaces it: asked
+    // here, so that a read-only photo is kept on every system.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw FileError(FileError::Kind::Create, path, win32::SystemErrorText(ERROR_ACCESS_DENIED));
     const auto temporary = TemporaryNameBeside(path);
     win32::Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw FileError(FileError::Kind::Create, path, SystemReason(::GetLastError()));
+    if (!file)
+        throw FileError(FileError::Kind::Create, path, win32::SystemErrorText(::GetLastError()));
 
     auto fail = [&](DWORD error) {
         ::CloseHandle(file.release());
         ::DeleteFileW(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, SystemReason(error));
+        throw FileError(FileError::Kind::Create, path, win32::SystemErrorText(error));
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -89,14 +84,14 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
     if (!::CloseHandle(file.release())) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, SystemReason(error));
+        throw FileError(FileError::Kind::Create, path, win32::SystemErrorText(error));
     }
     // Without the replace flag the move fails on a name that is taken meanwhile.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!::MoveFileExW(temporary.c_str(), path.c_str(), flags)) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(temporary.c_str());
-        throw FileError(FileError::Kind::Create, path, SystemReason(error));
+        throw FileError(FileError::Kind::Create, path, win32::SystemErrorText(error));
     }
 }
 

@@ -24,7 +24,8 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base; // first member: libjpeg hands us a pointer to it
     std::jmp_buf jump;
-    std::string ownDetail; // set when we stop the decoder ourselves
+    std::string ownDetail;      // set when we stop the decoder ourselves
+    bool stopRequested = false; // set when the caller's StopSignal ended the work
 };
 
 [[noreturn]] void JumpOnError(j_common_ptr info) {
@@ -67,17 +68,31 @@ JpegError ErrorFrom(const ErrorManager& errors, j_common_ptr info) {
 }
 
 template <typename Step> void guarded(ErrorManager& errors, j_common_ptr info, Step&& step) {
-    if (setjmp(errors.jump) != 0) throw ErrorFrom(errors, info);
+    if (setjmp(errors.jump) != 0) {
+        if (errors.stopRequested) throw PictureStopped();
+        throw ErrorFrom(errors, info);
+    }
     step();
 }
 
 // A camera's progressive file has about ten scans. Thousands of tiny scans that each
 // revisit the whole picture are a known way to make a small file cost minutes.
-constexpr int maxProgressiveScans = 100;
+constexpr int kMaxProgressiveScans = 100;
+
+// libjpeg's progress hook: called while the scans are read and before each batch of
+// output rows.
+struct ProgressWatch {
+    jpeg_progress_mgr base; // first member: libjpeg hands us a pointer to it
+    StopSignal stop;
+};
 
 void CountScans(j_common_ptr info) {
+    if (reinterpret_cast<ProgressWatch*>(info->progress)->stop.requested()) {
+        reinterpret_cast<ErrorManager*>(info->err)->stopRequested = true;
+        JumpOnError(info);
+    }
     const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
-    if (decoder->input_scan_number > maxProgressiveScans)
+    if (decoder->input_scan_number > kMaxProgressiveScans)
         StopDecoding(info, JERR_BAD_PROGRESSION,
                      "More than 100 scans: not a progression a camera or editor makes");
 }
@@ -90,11 +105,11 @@ void InstallErrorManager(ErrorManager& errors) {
 }
 
 // Bounds libjpeg's own working memory (progressive coefficients, line buffers).
-constexpr long maxLibraryMemory = 1L << 30;
+constexpr long kMaxLibraryMemory = 1L << 30;
 
 class Decompressor {
 public:
-    Decompressor() {
+    explicit Decompressor(StopSignal stop = {}) {
         InstallErrorManager(errors_);
         info_.err = &errors_.base;
         try {
@@ -103,9 +118,10 @@ public:
             jpeg_destroy_decompress(&info_);
             throw;
         }
-        info_.mem->max_memory_to_use = maxLibraryMemory;
-        progress_.progress_monitor = CountScans;
-        info_.progress = &progress_;
+        info_.mem->max_memory_to_use = kMaxLibraryMemory;
+        progress_.base.progress_monitor = CountScans;
+        progress_.stop = stop;
+        info_.progress = &progress_.base;
     }
     ~Decompressor() { jpeg_destroy_decompress(&info_); }
     Decompressor(const Decompressor&) = delete;
@@ -121,6 +137,8 @@ public:
             jpeg_mem_src(&info_, stream.data(), static_cast<unsigned long>(stream.size()));
             jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xFFFF);
             jpeg_save_markers(&info_, JPEG_APP0 + 2, 0xFFFF);
+            jpeg_save_markers(&info_, JPEG_APP0 + 13, 0xFFFF);
+            jpeg_save_markers(&info_, JPEG_COM, 0xFFFF);
             jpeg_read_header(&info_, TRUE);
         });
     }
@@ -147,7 +165,7 @@ public:
 private:
     jpeg_decompress_struct info_{};
     ErrorManager errors_{};
-    jpeg_progress_mgr progress_{};
+    ProgressWatch progress_{};
 };
 
 class Compressor {
@@ -204,14 +222,10 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream) {
     header.height = static_cast<int>(info.image_height);
     header.progressive = jpeg_has_multiple_scans(&info) != 0;
     header.components = info.num_components;
-    for (auto* marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker != JPEG_APP0 + 1) continue;
-        const std::span<const std::uint8_t> data(marker->data, marker->data_length);
-        if (IsExifBlock(data)) {
-            header.orientation = ExifOrientation(data);
-            break;
-        }
-    }
+    for (auto* marker = info.marker_list; marker != nullptr; marker = marker->next)
+        CollectMetadata(header.metadata, marker->marker,
+                        std::span<const std::uint8_t>(marker->data, marker->data_length));
+    if (!header.metadata.exif.empty()) header.orientation = ExifOrientation(header.metadata.exif);
     JOCTET* profile = nullptr;
     unsigned int profileSize = 0;
     decoder.run([&] { jpeg_read_icc_profile(&info, &profile, &profileSize); });
@@ -223,6 +237,7 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream) {
 }
 
 struct JpegBandDecoder::State {
+    explicit State(StopSignal stop) : decoder(stop) {}
     Decompressor decoder;
     bool cmyk = false;
     bool started = false;
@@ -230,8 +245,8 @@ struct JpegBandDecoder::State {
     std::vector<std::uint8_t> cmykLine;
 };
 
-JpegBandDecoder::JpegBandDecoder(std::span<const std::uint8_t> stream)
-    : state_(std::make_unique<State>()) {
+JpegBandDecoder::JpegBandDecoder(std::span<const std::uint8_t> stream, StopSignal stop)
+    : state_(std::make_unique<State>(stop)) {
     state_->decoder.ReadHeader(stream);
     auto& info = state_->decoder.info();
     switch (info.jpeg_color_space) {
@@ -311,8 +326,8 @@ void JpegBandDecoder::finish() {
     decoder.run([&] { jpeg_finish_decompress(&decoder.info()); });
 }
 
-Bitmap DecodeJpeg(std::span<const std::uint8_t> stream) {
-    JpegBandDecoder decoder(stream);
+Bitmap DecodeJpeg(std::span<const std::uint8_t> stream, StopSignal stop) {
+    JpegBandDecoder decoder(stream, stop);
     // Refuses oversized pictures before libjpeg allocates its buffers.
     Bitmap bitmap(decoder.width(), decoder.height(), decoder.format());
     std::vector<std::uint8_t*> rows(static_cast<std::size_t>(bitmap.height()));
@@ -324,14 +339,14 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> stream) {
 }
 
 bool IsRgbProfile(std::span<const std::uint8_t> profile) {
-    constexpr std::size_t colourSpaceField = 16;
-    return profile.size() >= 128 && profile[colourSpaceField] == 'R' &&
-           profile[colourSpaceField + 1] == 'G' && profile[colourSpaceField + 2] == 'B' &&
-           profile[colourSpaceField + 3] == ' ';
+    constexpr std::size_t kColourSpaceField = 16;
+    return profile.size() >= 128 && profile[kColourSpaceField] == 'R' &&
+           profile[kColourSpaceField + 1] == 'G' && profile[kColourSpaceField + 2] == 'B' &&
+           profile[kColourSpaceField + 3] == ' ';
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive) {
-    return EncodeJpeg(bitmap, JpegEncoding{progressive, 90, {}});
+    return EncodeJpeg(bitmap, JpegEncoding{progressive, 90, {}, {}});
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, const JpegEncoding& encoding) {
@@ -363,6 +378,9 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, const JpegEncoding& e
         jpeg_set_quality(&info, encoding.quality, TRUE);
         if (encoding.progressive) jpeg_simple_progression(&info);
         jpeg_start_compress(&info, TRUE);
+        for (const auto& segment : encoding.segments)
+            jpeg_write_marker(&info, segment.marker, segment.payload.data(),
+                              static_cast<unsigned>(segment.payload.size()));
         if (IsRgbProfile(encoding.iccProfile))
             jpeg_write_icc_profile(&info, encoding.iccProfile.data(),
                                    static_cast<unsigned>(encoding.iccProfile.size()));

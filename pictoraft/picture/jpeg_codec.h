@@ -3,6 +3,8 @@
 #pragma once
 
 #include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/photo_metadata.h"
+#include "pictoraft/picture/stop_signal.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@ struct JpegHeader {
     int components = 0;
     int orientation = 1;                  // Exif orientation 1..8; 1 when absent or damaged
     std::vector<std::uint8_t> iccProfile; // the APP2 ICC_PROFILE chunks joined; empty if none
+    SourceMetadata metadata;              // Exif, XMP, IPTC and comments as found
 };
 
 // How EncodeJpeg writes a stream.
@@ -27,6 +30,8 @@ struct JpegEncoding {
     // Written as APP2 chunks when it describes RGB data, the only kind the result holds;
     // any other profile (a CMYK or gray source's) would misdescribe the new pixels.
     std::span<const std::uint8_t> iccProfile;
+    // Details segments (MetadataForResult's), written before the profile.
+    std::span<const JpegSegment> segments;
 };
 
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream);
@@ -35,8 +40,10 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> stream);
 // in the cache instead of keeping the whole picture. DecodeJpeg itself reads this way.
 class JpegBandDecoder {
 public:
-    // Reads the header; raises JpegError when the decoder refuses it.
-    explicit JpegBandDecoder(std::span<const std::uint8_t> stream);
+    // Reads the header; raises JpegError when the decoder refuses it. Once `stop` is
+    // requested, the next rows (or the next scan of a progressive stream) raise
+    // PictureStopped instead.
+    explicit JpegBandDecoder(std::span<const std::uint8_t> stream, StopSignal stop = {});
     ~JpegBandDecoder();
     JpegBandDecoder(const JpegBandDecoder&) = delete;
     JpegBandDecoder& operator=(const JpegBandDecoder&) = delete;
@@ -67,10 +74,12 @@ private:
 // short while pixels are still owed, or whose progressive scans stop before every
 // coefficient is complete, is refused rather than decoded with a gray lower part; one
 // that lacks only its end marker is decoded. Pixels are as stored (see OrientBitmap).
-Bitmap DecodeJpeg(std::span<const std::uint8_t> stream);
+// Raises PictureStopped once `stop` is requested.
+Bitmap DecodeJpeg(std::span<const std::uint8_t> stream, StopSignal stop = {});
 
 // A new JFIF stream with libjpeg's defaults, always three components; simple
-// progression when asked, otherwise single-scan baseline. No metadata but the profile.
+// progression when asked, otherwise single-scan baseline. No metadata but the profile
+// and the segments given.
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, const JpegEncoding& encoding);
 // The same at quality 90 without a profile.
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, bool progressive);

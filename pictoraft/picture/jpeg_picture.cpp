@@ -28,6 +28,7 @@ int JpegPicture::height() const {
 void JpegPicture::CopyToBitmap(Bitmap& bitmap, bool autoOrient) {
     if (!bitmap_) bitmap_ = bytes_.empty() ? Bitmap() : DecodeJpeg(bytes_);
     bitmap = *bitmap_;
+    stoodUpright_ = autoOrient;
     if (autoOrient) OrientBitmap(bitmap, orientation());
 }
 
@@ -37,18 +38,29 @@ void JpegPicture::GivePixels(const Bitmap& bitmap) {
     bytes_.shrink_to_fit();
 }
 
-std::vector<std::uint8_t> JpegPicture::EncodedBytes() const {
-    if (!bytes_.empty()) return bytes_;
-    return EncodeJpeg(bitmap_ ? *bitmap_ : Bitmap(),
-                      JpegEncoding{progressive_, 90, header_.iccProfile});
+void JpegPicture::SetMetadata(SourceMetadata metadata, bool stoodUpright) {
+    header_.metadata = std::move(metadata);
+    stoodUpright_ = stoodUpright;
 }
 
-void JpegPicture::save(const std::filesystem::path& path) const {
-    if (!bytes_.empty()) {
+std::vector<std::uint8_t> JpegPicture::EncodedBytes(MetadataMode mode, std::string* warning) const {
+    if (!bytes_.empty()) return CopyWithMetadata(bytes_, mode, warning);
+    const Bitmap empty;
+    const Bitmap& pixels = bitmap_ ? *bitmap_ : empty;
+    auto details = MetadataForResult(header_.metadata, mode,
+                                     ResultFacts{pixels.width(), pixels.height(), stoodUpright_});
+    if (warning != nullptr && !details.warning.empty()) *warning = details.warning;
+    JpegEncoding encoding{progressive_, 90, header_.iccProfile, details.segments};
+    return EncodeJpeg(pixels, encoding);
+}
+
+void JpegPicture::save(const std::filesystem::path& path, MetadataMode mode,
+                       std::string* warning) const {
+    if (!bytes_.empty() && mode != MetadataMode::Safe) {
         WriteFileReplacing(path, bytes_);
         return;
     }
-    WriteFileReplacing(path, EncodedBytes());
+    WriteFileReplacing(path, EncodedBytes(mode, warning));
 }
 
 } // namespace pictoraft

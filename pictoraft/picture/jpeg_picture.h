@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pictoraft {
@@ -35,29 +36,39 @@ public:
     int orientation() const { return HoldsFileBytes() ? header_.orientation : 1; }
     // The source's ICC profile, kept across GivePixels and written with new pixels.
     std::span<const std::uint8_t> iccProfile() const { return header_.iccProfile; }
+    // The source's details (Exif, XMP, IPTC), kept across GivePixels; what of them a
+    // result carries is the MetadataMode's choice at save().
+    const SourceMetadata& metadata() const { return header_.metadata; }
+    // Details for a picture made from pixels alone (the viewer's), and whether those
+    // pixels were stood upright by the source's orientation.
+    void SetMetadata(SourceMetadata metadata, bool stoodUpright);
 
     // Decodes on first demand (colour: Bgr24, gray: Gray8); `bitmap` becomes an
     // independent copy, stood upright by orientation() unless autoOrient is false (then
     // the pixels as stored, for anyone who relies on them). width() and height() are
-    // the stored sides.
+    // the stored sides. Pixels given afterwards count as stood upright when autoOrient was set.
     void CopyToBitmap(Bitmap& bitmap, bool autoOrient = true);
 
     // Drops the kept bytes and the old bitmap and keeps a copy of `bitmap`. The
     // progressive flag and the ICC profile stay as they were.
     void GivePixels(const Bitmap& bitmap);
 
-    // Writes the kept bytes unchanged or, once pixels were given, a new stream encoded
-    // at quality 90 (progressive when the flag is set, with the ICC profile). Replaces the file
-    // only after the whole new content is written.
-    void save(const std::filesystem::path& path) const;
+    // Writes the kept bytes (CopyWithMetadata's copy under `mode`) or, once pixels were
+    // given, a new stream encoded at quality 90 (progressive when the flag is set, with the
+    // ICC profile and MetadataForResult's details). Replaces the file only after the whole
+    // new content is written. `warning` is set when the source's Exif had to be dropped.
+    void save(const std::filesystem::path& path, MetadataMode mode = MetadataMode::None,
+              std::string* warning = nullptr) const;
 
     // The bytes save() would write.
-    std::vector<std::uint8_t> EncodedBytes() const;
+    std::vector<std::uint8_t> EncodedBytes(MetadataMode mode = MetadataMode::None,
+                                           std::string* warning = nullptr) const;
 
 private:
     std::vector<std::uint8_t> bytes_;
     JpegHeader header_;
     bool progressive_ = false;
+    bool stoodUpright_ = true;
     std::optional<Bitmap> bitmap_;
 };
 

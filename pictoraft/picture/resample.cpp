@@ -10,13 +10,13 @@ namespace pictoraft {
 namespace resample {
 
 void ResampleWithEngine(Engine engine, Bitmap& source, Bitmap& destination, int filterIndex) {
-    if (filterIndex < 0 || filterIndex >= resampleFilterCount)
+    if (filterIndex < 0 || filterIndex >= kResampleFilterCount)
         throw std::invalid_argument("Filter index out of range");
     if (source.width() < 1 || source.height() < 1)
         throw std::invalid_argument("Source bitmap too small");
     if (destination.width() < 1 || destination.height() < 1)
         throw std::invalid_argument("Destination bitmap too small");
-    const ResampleFilter& filter = resampleFilters[filterIndex];
+    const ResampleFilter& filter = kResampleFilters[filterIndex];
     const int sourceWidth = source.width(), sourceHeight = source.height();
     const int width = destination.width(), height = destination.height();
 

@@ -22,32 +22,32 @@ struct ResampleFilter {
 // 2 * support * f source pixels per output value in each pass. Measured on a 12-megapixel
 // photo reduced to 640 pixels, relative to Box: Triangle and Hermite 1.4, Bell 1.75,
 // B-Spline and Mitchell 2, Lanczos3 2.8; the plain stretch costs next to nothing.
-inline constexpr int resampleFilterCount = 8;
-extern const std::array<ResampleFilter, resampleFilterCount> resampleFilters;
+inline constexpr int kResampleFilterCount = 8;
+extern const std::array<ResampleFilter, kResampleFilterCount> kResampleFilters;
 
-// Filter indices, the rows of resampleFilters.
+// Filter indices, the rows of kResampleFilters.
 enum ResampleFilterIndex : int {
     // Plain stretch: source rows and columns are dropped or repeated, never blended.
     // The cheapest and roughest; chosen by the user as "NoFilter".
-    filterNone = 0,
+    kFilterNone = 0,
     // Box, support 0.5: averages the pixels under each output pixel. Since weights are
     // not normalised, uneven reductions show brightness steps. Cheapest real filter.
-    filterBox = 1,
+    kFilterBox = 1,
     // Triangle (linear), support 1.0: soft, cheap.
-    filterTriangle = 2,
+    kFilterTriangle = 2,
     // Hermite cubic, support 1.0: like Triangle with smoother joints, same cost.
-    filterHermite = 3,
+    kFilterHermite = 3,
     // Bell (quadratic), support 1.5: smooth, slightly blurred.
-    filterBell = 4,
+    kFilterBell = 4,
     // Cubic B-spline, support 2.0: the default filter of the resize workers; very smooth,
     // never rings, blurs a little (the sharpen step that usually follows restores that).
-    filterBSpline = 5,
+    kFilterBSpline = 5,
     // Lanczos with three lobes, support 3.0: the sharpest; can ring at hard edges.
     // The widest reach, so the most expensive.
-    filterLanczos3 = 6,
+    kFilterLanczos3 = 6,
     // Mitchell-Netravali cubic (B = C = 1/3), support 2.0: a balance of sharpness and
     // ringing, same cost as B-Spline.
-    filterMitchell = 7,
+    kFilterMitchell = 7,
 };
 
 // Resizes source into destination, whose current width and height (each at least 1)

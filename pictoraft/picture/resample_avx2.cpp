@@ -63,7 +63,7 @@ void HorizontalStripAvx2(const std::uint8_t* strip, ListsView columns, std::uint
         for (std::size_t k = begin; k < end; ++k) {
             const __m256 weight = _mm256_set1_ps(columns.entries[k].weight);
             const std::uint8_t* pixel =
-                strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * stripRows;
+                strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * kStripRows;
             for (int channel = 0; channel < 3; ++channel)
                 for (int half = 0; half < 2; ++half)
                     sums[channel][half] = _mm256_add_ps(

@@ -68,7 +68,7 @@ float MitchellKernel(float x) {
 
 } // namespace
 
-const std::array<ResampleFilter, resampleFilterCount> resampleFilters{{
+const std::array<ResampleFilter, kResampleFilterCount> kResampleFilters{{
     {"None", nullptr, 0.0f},
     {"Box", BoxKernel, 0.5f},
     {"Triangle", TriangleKernel, 1.0f},

@@ -16,7 +16,7 @@ struct VectorKernels {
 };
 
 VectorKernels KernelsFor(Engine engine) {
-    if (engine == Engine::avx2) return {HorizontalStripAvx2, VerticalRowAvx2, 32};
+    if (engine == Engine::Avx2) return {HorizontalStripAvx2, VerticalRowAvx2, 32};
     return {HorizontalStripSse2, VerticalRowSse2, 16};
 }
 
@@ -25,7 +25,7 @@ bool ProcessorHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-// Strips of stripRows rows; a short last strip repeats its last row in the spare lanes
+// Strips of kStripRows rows; a short last strip repeats its last row in the spare lanes
 // and writes back only its own rows.
 void HorizontalBandVector(const VectorKernels& kernels, const ContributionLists& columns,
                           std::size_t sourceRowBytes, std::uint8_t* strip, std::uint8_t* result,
@@ -33,11 +33,11 @@ void HorizontalBandVector(const VectorKernels& kernels, const ContributionLists&
                           int rowCount) {
     const std::size_t workBytes = 3 * static_cast<std::size_t>(columns.DestinationSize());
     const ListsView view{columns.entries(), columns.ends(), columns.DestinationSize()};
-    for (int first = 0; first < rowCount; first += stripRows) {
-        const int stripCount = std::min(stripRows, rowCount - first);
-        const std::uint8_t* in[stripRows];
-        std::uint8_t* out[stripRows];
-        for (int r = 0; r < stripRows; ++r) {
+    for (int first = 0; first < rowCount; first += kStripRows) {
+        const int stripCount = std::min(kStripRows, rowCount - first);
+        const std::uint8_t* in[kStripRows];
+        std::uint8_t* out[kStripRows];
+        for (int r = 0; r < kStripRows; ++r) {
             in[r] = sourceRows[first + std::min(r, stripCount - 1)];
             out[r] = workRows[first + std::min(r, stripCount - 1)];
         }
@@ -95,23 +95,23 @@ void VerticalPassScalar(const Bitmap& work, Bitmap& destination, const Contribut
 } // namespace
 
 std::vector<Engine> AvailableEngines() {
-    std::vector<Engine> engines{Engine::scalar, Engine::sse2};
-    if (ProcessorHasAvx2()) engines.push_back(Engine::avx2);
+    std::vector<Engine> engines{Engine::Scalar, Engine::Sse2};
+    if (ProcessorHasAvx2()) engines.push_back(Engine::Avx2);
     return engines;
 }
 
 Engine FastestEngine() {
-    static const Engine fastest = ProcessorHasAvx2() ? Engine::avx2 : Engine::sse2;
+    static const Engine fastest = ProcessorHasAvx2() ? Engine::Avx2 : Engine::Sse2;
     return fastest;
 }
 
 const char* EngineName(Engine engine) {
     switch (engine) {
-    case Engine::scalar:
+    case Engine::Scalar:
         return "scalar";
-    case Engine::sse2:
+    case Engine::Sse2:
         return "SSE2";
-    case Engine::avx2:
+    case Engine::Avx2:
         return "AVX2";
     }
     return "?";
@@ -120,14 +120,14 @@ const char* EngineName(Engine engine) {
 HorizontalBandPass::HorizontalBandPass(Engine engine, const ContributionLists& columns,
                                        std::size_t sourceRowBytes)
     : engine_(engine), columns_(columns), sourceRowBytes_(sourceRowBytes) {
-    if (engine_ == Engine::scalar) return;
-    strip_.resize(sourceRowBytes * stripRows);
-    result_.resize(3 * static_cast<std::size_t>(columns.DestinationSize()) * stripRows);
+    if (engine_ == Engine::Scalar) return;
+    strip_.resize(sourceRowBytes * kStripRows);
+    result_.resize(3 * static_cast<std::size_t>(columns.DestinationSize()) * kStripRows);
 }
 
 void HorizontalBandPass::run(const std::uint8_t* const* sourceRows, std::uint8_t* const* workRows,
                              int rowCount) {
-    if (engine_ == Engine::scalar)
+    if (engine_ == Engine::Scalar)
         HorizontalBandScalar(columns_, sourceRows, workRows, rowCount);
     else
         HorizontalBandVector(KernelsFor(engine_), columns_, sourceRowBytes_, strip_.data(),
@@ -137,10 +137,10 @@ void HorizontalBandPass::run(const std::uint8_t* const* sourceRows, std::uint8_t
 void HorizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
                     const ContributionLists& columns, int firstRow, int endRow) {
     HorizontalBandPass pass(engine, columns, source.stride());
-    const std::uint8_t* in[stripRows];
-    std::uint8_t* out[stripRows];
-    for (int y = firstRow; y < endRow; y += stripRows) {
-        const int rowCount = std::min(stripRows, endRow - y);
+    const std::uint8_t* in[kStripRows];
+    std::uint8_t* out[kStripRows];
+    for (int y = firstRow; y < endRow; y += kStripRows) {
+        const int rowCount = std::min(kStripRows, endRow - y);
         for (int r = 0; r < rowCount; ++r) {
             in[r] = source.row(y + r);
             out[r] = work.row(y + r);
@@ -152,7 +152,7 @@ void HorizontalPass(Engine engine, const Bitmap& source, Bitmap& work,
 void VerticalPass(Engine engine, const Bitmap& work, Bitmap& destination,
                   const ContributionLists& rows, int firstRow, int endRow) {
     const VectorKernels kernels = KernelsFor(engine);
-    if (engine == Engine::scalar || work.stride() < kernels.minimumRowBytes)
+    if (engine == Engine::Scalar || work.stride() < kernels.minimumRowBytes)
         VerticalPassScalar(work, destination, rows, firstRow, endRow);
     else
         VerticalPassVector(kernels, work, destination, rows, firstRow, endRow);

@@ -12,7 +12,7 @@
 
 namespace pictoraft::resample {
 
-enum class Engine { scalar, sse2, avx2 };
+enum class Engine { Scalar, Sse2, Avx2 };
 
 // The engines this processor can run, the scalar reference first.
 std::vector<Engine> AvailableEngines();

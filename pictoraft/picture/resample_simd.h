@@ -2,8 +2,8 @@
 // wider instruction sets share no inline code with the rest of the library (the linker
 // could otherwise keep a copy that the processor cannot run).
 //
-// The horizontal pass works on strips of stripRows source rows stored transposed: byte b
-// of strip row r at strip[b * stripRows + r]. One vector lane is one row, so all lanes
+// The horizontal pass works on strips of kStripRows source rows stored transposed: byte b
+// of strip row r at strip[b * kStripRows + r]. One vector lane is one row, so all lanes
 // share a column's contribution list and each lane sums in list order.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 namespace pictoraft::resample {
 
-inline constexpr int stripRows = 16;
+inline constexpr int kStripRows = 16;
 
 struct ListsView {
     const Contribution* entries;
@@ -33,7 +33,7 @@ using VerticalRowKernel = void (*)(const std::uint8_t* work, std::size_t stride,
                                    std::size_t rowBytes, std::uint8_t* out);
 
 // Transposes rowCount rows (rows beyond repeat the last one) of rowBytes bytes each into
-// a strip of stripRows lanes, and back.
+// a strip of kStripRows lanes, and back.
 void TransposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes, std::uint8_t* strip);
 void TransposeFromStrip(const std::uint8_t* strip, std::size_t rowBytes, int rowCount,
                         std::uint8_t* const* rows);

@@ -67,7 +67,7 @@ void HorizontalStripSse2(const std::uint8_t* strip, ListsView columns, std::uint
         for (std::size_t k = begin; k < end; ++k) {
             const __m128 weight = _mm_set1_ps(columns.entries[k].weight);
             const std::uint8_t* pixel =
-                strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * stripRows;
+                strip + static_cast<std::size_t>(columns.entries[k].sourceIndex) * 3 * kStripRows;
             for (int channel = 0; channel < 3; ++channel) {
                 __m128 values[4];
                 Widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + channel * 16)),

@@ -13,11 +13,11 @@ namespace {
 // The same checks in the same order as ResampleBitmap, so both refuse alike.
 const ResampleFilter& CheckedFilter(int sourceWidth, int sourceHeight, int width, int height,
                                     int filterIndex) {
-    if (filterIndex < 0 || filterIndex >= resampleFilterCount)
+    if (filterIndex < 0 || filterIndex >= kResampleFilterCount)
         throw std::invalid_argument("Filter index out of range");
     if (sourceWidth < 1 || sourceHeight < 1) throw std::invalid_argument("Source bitmap too small");
     if (width < 1 || height < 1) throw std::invalid_argument("Destination bitmap too small");
-    const ResampleFilter& filter = resampleFilters[filterIndex];
+    const ResampleFilter& filter = kResampleFilters[filterIndex];
     if (filter.kernel == nullptr)
         throw std::invalid_argument("The plain stretch has no streaming form");
     if (resample::AxisScale(sourceHeight, height) == 0.0f ||
@@ -48,9 +48,9 @@ void ResampleStream::TakeRows(std::span<const std::uint8_t* const> rows) {
     const int count = static_cast<int>(rows.size());
     if (!pass_ || count > sourceHeight_ - rowsTaken_)
         throw std::logic_error("More rows than the source has");
-    std::uint8_t* workRows[bandRows];
-    for (int first = 0; first < count; first += bandRows) {
-        const int bandCount = std::min(bandRows, count - first);
+    std::uint8_t* workRows[kBandRows];
+    for (int first = 0; first < count; first += kBandRows) {
+        const int bandCount = std::min(kBandRows, count - first);
         for (int r = 0; r < bandCount; ++r)
             workRows[r] = work_.row(rowsTaken_ + r);
         pass_->run(rows.data() + first, workRows, bandCount);
@@ -70,18 +70,18 @@ Bitmap ResampleStream::finish() {
 }
 
 Bitmap DecodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
-                           int filterIndex, resample::Engine engine) {
-    JpegBandDecoder decoder(stream);
+                           int filterIndex, resample::Engine engine, StopSignal stop) {
+    JpegBandDecoder decoder(stream, stop);
     const int sourceWidth = decoder.width();
     ResampleStream resampler(sourceWidth, decoder.height(), width, height, filterIndex, engine);
 
     const bool gray = decoder.format() == PixelFormat::Gray8;
-    const int bandRows = ResampleStream::bandRows;
-    Bitmap band(sourceWidth, bandRows, decoder.format());
-    Bitmap widened = gray ? Bitmap(sourceWidth, bandRows) : Bitmap();
-    std::uint8_t* decoded[bandRows];
-    const std::uint8_t* bgr[bandRows];
-    for (int r = 0; r < bandRows; ++r) {
+    const int kBandRows = ResampleStream::kBandRows;
+    Bitmap band(sourceWidth, kBandRows, decoder.format());
+    Bitmap widened = gray ? Bitmap(sourceWidth, kBandRows) : Bitmap();
+    std::uint8_t* decoded[kBandRows];
+    const std::uint8_t* bgr[kBandRows];
+    for (int r = 0; r < kBandRows; ++r) {
         decoded[r] = band.row(r);
         bgr[r] = gray ? widened.row(r) : band.row(r);
     }

@@ -8,6 +8,7 @@
 #include "pictoraft/picture/resample_contributions.h"
 #include "pictoraft/picture/resample_passes.h"
 #include "pictoraft/picture/resample_simd.h"
+#include "pictoraft/picture/stop_signal.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,7 @@ public:
     ResampleStream& operator=(const ResampleStream&) = delete;
 
     // Rows per band that suit the engines best; any count works.
-    static constexpr int bandRows = resample::stripRows;
+    static constexpr int kBandRows = resample::kStripRows;
 
     int SourceWidth() const { return sourceWidth_; }
     int SourceHeight() const { return sourceHeight_; }
@@ -55,8 +56,9 @@ private:
 // DecodeJpeg followed by ResampleBitmap to width x height with filter 1..7, without the
 // full-size bitmap. Gray and CMYK streams are converted as DecodeJpeg converts them.
 // Raises JpegError for a stream the decoder refuses, and the resampler's errors before
-// any decoding work.
+// any decoding work; PictureStopped between bands once `stop` is requested.
 Bitmap DecodeJpegResampled(std::span<const std::uint8_t> stream, int width, int height,
-                           int filterIndex, resample::Engine engine = resample::FastestEngine());
+                           int filterIndex, resample::Engine engine = resample::FastestEngine(),
+                           StopSignal stop = {});
 
 } // namespace pictoraft

@@ -23,7 +23,7 @@ void Transpose16x16(__m128i (&block)[16]) {
 
 } // namespace
 
-static_assert(stripRows == 16, "the strip transposition works on 16 x 16 blocks");
+static_assert(kStripRows == 16, "the strip transposition works on 16 x 16 blocks");
 
 void TransposeIntoStrip(const std::uint8_t* const* rows, std::size_t rowBytes,
                         std::uint8_t* strip) {

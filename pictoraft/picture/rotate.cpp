@@ -26,13 +26,14 @@ void RotateBitmap(Bitmap& bitmap, Turn turn) {
     bitmap = std::move(turned);
 }
 
-void RotateFile(const std::filesystem::path& path, Turn turn, bool autoOrient) {
+void RotateFile(const std::filesystem::path& path, Turn turn, bool autoOrient,
+                MetadataMode metadata) {
     auto picture = JpegPicture::load(path);
     Bitmap bitmap;
     picture.CopyToBitmap(bitmap, autoOrient);
     RotateBitmap(bitmap, turn);
     picture.GivePixels(bitmap);
-    picture.save(path);
+    picture.save(path, metadata);
 }
 
 } // namespace
@@ -43,11 +44,11 @@ void RotateBitmapRight(Bitmap& bitmap) {
 void RotateBitmapLeft(Bitmap& bitmap) {
     RotateBitmap(bitmap, Turn::Left);
 }
-void RotateFileRight(const std::filesystem::path& path, bool autoOrient) {
-    RotateFile(path, Turn::Right, autoOrient);
+void RotateFileRight(const std::filesystem::path& path, bool autoOrient, MetadataMode metadata) {
+    RotateFile(path, Turn::Right, autoOrient, metadata);
 }
-void RotateFileLeft(const std::filesystem::path& path, bool autoOrient) {
-    RotateFile(path, Turn::Left, autoOrient);
+void RotateFileLeft(const std::filesystem::path& path, bool autoOrient, MetadataMode metadata) {
+    RotateFile(path, Turn::Left, autoOrient, metadata);
 }
 
 } // namespace pictoraft

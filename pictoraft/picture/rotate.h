@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/photo_metadata.h"
 
 #include <filesystem>
 
@@ -13,8 +14,11 @@ void RotateBitmapRight(Bitmap& bitmap);
 void RotateBitmapLeft(Bitmap& bitmap);
 
 // Load, stand upright by the Exif orientation (unless autoOrient is false), turn,
-// re-encode at quality 90 (progressive stays progressive, the ICC profile stays), write back.
-void RotateFileRight(const std::filesystem::path& path, bool autoOrient = true);
-void RotateFileLeft(const std::filesystem::path& path, bool autoOrient = true);
+// re-encode at quality 90 (progressive stays progressive, the ICC profile stays, the
+// details as `metadata` says), write back.
+void RotateFileRight(const std::filesystem::path& path, bool autoOrient = true,
+                     MetadataMode metadata = MetadataMode::None);
+void RotateFileLeft(const std::filesystem::path& path, bool autoOrient = true,
+                    MetadataMode metadata = MetadataMode::None);
 
 } // namespace pictoraft

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/picture/title_font.h"
 
 #include <filesystem>
@@ -26,8 +27,10 @@ void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font)
 // Loads the JPEG file, draws the title (the file name without its last extension when
 // none is given) and writes the file back re-encoded. With autoOrient the picture is
 // first stood upright by its Exif orientation, so the title runs along its upright
-// bottom edge. Errors are raised; a failed load leaves the file as it was.
+// bottom edge. The details it keeps are `metadata`'s choice. Errors are raised; a failed
+// load leaves the file as it was.
 void StampTitle(const std::filesystem::path& path, const TitleFont& font,
-                const std::optional<std::wstring>& title = std::nullopt, bool autoOrient = true);
+                const std::optional<std::wstring>& title = std::nullopt, bool autoOrient = true,
+                MetadataMode metadata = MetadataMode::None);
 
 } // namespace pictoraft

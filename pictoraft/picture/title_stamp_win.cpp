@@ -14,8 +14,8 @@ namespace pictoraft {
 
 namespace {
 
-constexpr int titleLeft = 10;
-constexpr int titleBottomMargin = 5;
+constexpr int kTitleLeft = 10;
+constexpr int kTitleBottomMargin = 5;
 
 COLORREF ColorOf(const TitleFont& font) {
     if (font.color < 0) return ::GetSysColor(font.color & 0xFF);
@@ -23,14 +23,17 @@ COLORREF ColorOf(const TitleFont& font) {
 }
 
 // Point size to character height the way the window toolkit does it: negative, so the
-// size is that of the glyphs rather than the cell.
-win32::Font CreateFont(HDC screen, const TitleFont& font) {
+// size is that of the glyphs rather than the cell. The title belongs to the picture, so
+// its points are counted at 96 pixels per inch: the same picture comes out whatever
+// the display's scaling.
+win32::Font CreateFont(HDC, const TitleFont& font) {
+    constexpr int kPictureDpi = 96;
     LOGFONTW description{};
-    description.lfHeight = -::MulDiv(font.size, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    description.lfWeight = (font.style & TitleFont::bold) ? FW_BOLD : FW_NORMAL;
-    description.lfItalic = (font.style & TitleFont::italic) ? TRUE : FALSE;
-    description.lfUnderline = (font.style & TitleFont::underline) ? TRUE : FALSE;
-    description.lfStrikeOut = (font.style & TitleFont::strikeOut) ? TRUE : FALSE;
+    description.lfHeight = -::MulDiv(font.size, kPictureDpi, 72);
+    description.lfWeight = (font.style & TitleFont::kBold) ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = (font.style & TitleFont::kItalic) ? TRUE : FALSE;
+    description.lfUnderline = (font.style & TitleFont::kUnderline) ? TRUE : FALSE;
+    description.lfStrikeOut = (font.style & TitleFont::kStrikeOut) ? TRUE : FALSE;
     description.lfCharSet = static_cast<BYTE>(font.charSet);
     description.lfOutPrecision = OUT_DEFAULT_PRECIS;
     description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -107,7 +110,7 @@ void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font)
         const SIZE extent = ExtentOf(dc.get(), title);
         ::SetBkMode(dc.get(), TRANSPARENT);
         ::SetTextColor(dc.get(), ColorOf(font));
-        ::TextOutW(dc.get(), titleLeft, bitmap.height() - extent.cy - titleBottomMargin,
+        ::TextOutW(dc.get(), kTitleLeft, bitmap.height() - extent.cy - kTitleBottomMargin,
                    title.c_str(), static_cast<int>(title.size()));
         ::GdiFlush();
     }
@@ -118,14 +121,14 @@ void DrawTitle(Bitmap& bitmap, const std::wstring& title, const TitleFont& font)
 }
 
 void StampTitle(const std::filesystem::path& path, const TitleFont& font,
-                const std::optional<std::wstring>& title, bool autoOrient) {
+                const std::optional<std::wstring>& title, bool autoOrient, MetadataMode metadata) {
     const std::wstring text = title ? *title : DefaultTitle(path);
     auto picture = JpegPicture::load(path);
     Bitmap bitmap;
     picture.CopyToBitmap(bitmap, autoOrient);
     DrawTitle(bitmap, text, font);
     picture.GivePixels(bitmap);
-    picture.save(path);
+    picture.save(path, metadata);
 }
 
 } // namespace pictoraft

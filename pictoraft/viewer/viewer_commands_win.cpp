@@ -3,7 +3,7 @@
 // in the program's standard error box, and the picture keeps its pixels.
 #include "pictoraft/viewer/viewer_window_win.h"
 
-#include "pictoraft/mainwindow/application_win.h"
+#include "pictoraft/common/application_title.h"
 #include "pictoraft/picture/jpeg_picture.h"
 #include "pictoraft/picture/resize_bilinear.h"
 #include "pictoraft/picture/rotate.h"
@@ -57,7 +57,8 @@ void TForm2::Replace1Click() {
         // A new picture has no progressive flag: the file is always written baseline.
         JpegPicture file;
         file.GivePixels(picture_);
-        file.save(viewerPath_);
+        file.SetMetadata(viewerMetadata_, viewerUpright_);
+        file.save(viewerPath_, host_.metadataMode ? host_.metadataMode() : MetadataMode::None);
     }
     host_.workListClick();
 }

@@ -16,6 +16,13 @@ Corners Between(POINT a, POINT b) {
 
 } // namespace
 
+Corners TForm2::DraggedOnPicture() const {
+    const POINT offset = ScrollOffset();
+    const Corners dragged = Between(start_, current_);
+    return {dragged.left + offset.x, dragged.top + offset.y, dragged.right + offset.x,
+            dragged.bottom + offset.y};
+}
+
 void TForm2::DrawRubberBand(HDC dc) const {
     // Inverting, and leaving the gaps between the dots alone, makes a second drawing
     // restore every pixel.
@@ -47,7 +54,7 @@ void TForm2::Image1MouseMove(POINT point) {
     DrawRubberBand();
     current_ = point;
     DrawRubberBand();
-    crop_ = Between(start_, current_);
+    crop_ = DraggedOnPicture();
     const Extent size = CropCaptionSize(crop_, {picture_.width(), picture_.height()}, Displayed());
     ::SetWindowTextW(handle(), (L"Crop size: " + std::to_wstring(size.width) + L" x " +
                                 std::to_wstring(size.height) + L" px")
@@ -57,7 +64,7 @@ void TForm2::Image1MouseMove(POINT point) {
 void TForm2::EndDrag() {
     dragging_ = false;
     DrawRubberBand();
-    crop_ = Between(start_, current_);
+    crop_ = DraggedOnPicture();
     if (::GetCapture() == handle()) ::ReleaseCapture();
 }
 

@@ -51,24 +51,33 @@ Corners NormalisedCrop(Corners dragged, Extent displayed) {
             clip(std::max(dragged.top, dragged.bottom), displayed.height)};
 }
 
+namespace {
+
+// The normalised corners mapped onto the picture; the clamp only guards against a
+// last-bit overshoot, the displayed edge mapping onto the picture's edge.
+Corners PictureCorners(Corners dragged, Extent picture, Extent displayed) {
+    const Corners crop = NormalisedCrop(dragged, displayed);
+    const double fx = Factor(picture.width, displayed.width);
+    const double fy = Factor(picture.height, displayed.height);
+    return {std::clamp(Round(crop.left * fx), 0, picture.width),
+            std::clamp(Round(crop.top * fy), 0, picture.height),
+            std::clamp(Round(crop.right * fx), 0, picture.width),
+            std::clamp(Round(crop.bottom * fy), 0, picture.height)};
+}
+
+} // namespace
+
 Extent CropCaptionSize(Corners dragged, Extent picture, Extent displayed) {
     if (displayed.width < 1 || displayed.height < 1) return {};
-    const Corners crop = NormalisedCrop(dragged, displayed);
-    return {Round((crop.right - crop.left) * Factor(picture.width, displayed.width)),
-            Round((crop.bottom - crop.top) * Factor(picture.height, displayed.height))};
+    // The size the crop will make: the mapped corners' distance, not the mapped
+    // distance, which can round one pixel the other way.
+    const Corners region = PictureCorners(dragged, picture, displayed);
+    return {region.right - region.left, region.bottom - region.top};
 }
 
 std::optional<Corners> CropRegion(Corners dragged, Extent picture, Extent displayed) {
     if (displayed.width < 1 || displayed.height < 1) return std::nullopt;
-    const Corners crop = NormalisedCrop(dragged, displayed);
-    const double fx = Factor(picture.width, displayed.width);
-    const double fy = Factor(picture.height, displayed.height);
-    // The edge of the displayed picture maps onto the picture's edge; the clamp only
-    // guards against a last-bit overshoot.
-    const Corners region{std::clamp(Round(crop.left * fx), 0, picture.width),
-                         std::clamp(Round(crop.top * fy), 0, picture.height),
-                         std::clamp(Round(crop.right * fx), 0, picture.width),
-                         std::clamp(Round(crop.bottom * fy), 0, picture.height)};
+    const Corners region = PictureCorners(dragged, picture, displayed);
     if (region.right <= region.left || region.bottom <= region.top) return std::nullopt;
     return region;
 }

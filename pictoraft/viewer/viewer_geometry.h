@@ -33,8 +33,8 @@ Extent DisplayedSize(Extent picture, Extent client);
 // and a drag past the picture's edge stops at that edge.
 Corners NormalisedCrop(Corners dragged, Extent displayed);
 
-// The size "Crop size: %d x %d px" reports for a dragged rectangle: its normalised width
-// and height times picture / displayed (double precision), rounded halves to even.
+// The size "Crop size: %d x %d px" reports for a dragged rectangle: the size of the
+// region the crop copies (below), or of the empty region between its mapped corners.
 Extent CropCaptionSize(Corners dragged, Extent picture, Extent displayed);
 
 // The picture region the crop copies: each normalised corner times picture / displayed,

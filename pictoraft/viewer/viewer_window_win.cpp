@@ -1,14 +1,19 @@
 #include "pictoraft/viewer/viewer_window_win.h"
 
+#include "pictoraft/picture/failure_text.h"
 #include "pictoraft/picture/jpeg_picture.h"
 #include "pictoraft/viewer/display_scale.h"
 #include "pictoraft/viewer/viewer_ids.h"
 #include "win32/control_table.h"
+#include "win32/display_dpi.h"
 #include "win32/gdi.h"
 #include "win32/popup_menu.h"
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -70,8 +75,12 @@ SIZE FrameFor(int width, int height) {
 } // namespace
 
 TForm2::TForm2(HINSTANCE instance, HWND owner, ViewerHost host) : host_(std::move(host)) {
-    const SIZE frame = FrameFor(kClientWidth, kClientHeight);
-    const std::wstring caption = SizeCaption(L"Window: ", kClientWidth, kClientHeight);
+    // The first client size is the design's, scaled; from then on the viewer works in
+    // screen pixels (a picture at full size shows one picture pixel per screen pixel).
+    const int clientWidth = win32::Scaled(kClientWidth),
+              clientHeight = win32::Scaled(kClientHeight);
+    const SIZE frame = FrameFor(clientWidth, clientHeight);
+    const std::wstring caption = SizeCaption(L"Window: ", clientWidth, clientHeight);
     win32::WindowClass windowClass;
     windowClass.name = L"TForm2";
     windowClass.icon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -92,11 +101,21 @@ TForm2::~TForm2() {
 }
 
 void TForm2::Open(const std::wstring& path, bool autoOrient) {
-    JpegPicture file = JpegPicture::load(path);
+    JpegPicture file;
     Bitmap picture;
-    file.CopyToBitmap(picture, autoOrient);
+    // The error box names the picture and says what is wrong with it in words.
+    try {
+        file = JpegPicture::load(path);
+        file.CopyToBitmap(picture, autoOrient);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(FailureText(path, error));
+    }
     SetPicture(std::move(picture));
     viewerPath_ = path;
+    viewerMetadata_ = file.metadata();
+    viewerUpright_ = autoOrient;
     ::ShowWindow(handle(), SW_SHOW);
     ::SetForegroundWindow(handle());
 }
@@ -105,6 +124,12 @@ void TForm2::SetPicture(Bitmap picture) {
     picture.ToBgr24();
     picture_ = std::move(picture);
     shownSize_.reset();
+    // A new picture is fitted again, and a crop size no longer describes it.
+    fullSize_ = false;
+    scroll_ = {};
+    UpdateScrollBars();
+    const Extent client = ClientExtent();
+    ::SetWindowTextW(handle(), SizeCaption(L"Window: ", client.width, client.height).c_str());
     ::InvalidateRect(handle(), nullptr, FALSE);
 }
 
@@ -115,6 +140,7 @@ Extent TForm2::ClientExtent() const {
 }
 
 Extent TForm2::Displayed() const {
+    if (fullSize_) return {picture_.width(), picture_.height()};
     return DisplayedSize({picture_.width(), picture_.height()}, ClientExtent());
 }
 
@@ -132,7 +158,9 @@ void TForm2::Paint() {
         ::FillRect(buffer.get(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
         const Extent displayed = Displayed();
         UpdateShown(displayed);
-        shown_.DrawStretched(buffer.get(), RECT{0, 0, displayed.width, displayed.height});
+        const POINT offset = ScrollOffset();
+        shown_.DrawStretched(buffer.get(), RECT{-offset.x, -offset.y, displayed.width - offset.x,
+                                                displayed.height - offset.y});
         ::BitBlt(dc, 0, 0, client.width, client.height, buffer.get(), 0, 0, SRCCOPY);
     }
     // A repaint during a drag covers the band; drawn again, it can still be erased.
@@ -155,6 +183,7 @@ void TForm2::UpdateShown(Extent displayed) {
 }
 
 void TForm2::FormResize() {
+    UpdateScrollBars();
     const Extent client = ClientExtent();
     ::SetWindowTextW(handle(), SizeCaption(L"Window: ", client.width, client.height).c_str());
     ::InvalidateRect(handle(), nullptr, FALSE);
@@ -176,6 +205,7 @@ void TForm2::FormKeyDown(WPARAM key) {
     }
     if (key == VK_RETURN) Fullsize1Click();
     if (key == VK_ESCAPE) Close1Click();
+    ScrollKey(key);
 }
 
 void TForm2::ShowContextMenu(POINT screenPoint) {
@@ -183,9 +213,34 @@ void TForm2::ShowContextMenu(POINT screenPoint) {
 }
 
 void TForm2::Fullsize1Click() {
-    const SIZE frame = FrameFor(picture_.width(), picture_.height());
-    ::SetWindowPos(handle(), nullptr, 0, 0, frame.cx, frame.cy,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The client area takes the picture's size where the work area has room; a larger
+    // picture scrolls inside a window that stays on the screen.
+    RECT work{};
+    HMONITOR monitor = ::MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor && ::GetMonitorInfoW(monitor, &info))
+        work = info.rcWork;
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    SIZE frame = FrameFor(picture_.width(), picture_.height());
+    // A side that scrolls takes the other side's scroll bar.
+    const bool scrollsAcross = frame.cx > workWidth, scrollsDown = frame.cy > workHeight;
+    if (scrollsDown) frame.cx += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (scrollsAcross) frame.cy += ::GetSystemMetrics(SM_CYHSCROLL);
+    frame.cx = std::min<LONG>(frame.cx, workWidth);
+    frame.cy = std::min<LONG>(frame.cy, workHeight);
+    RECT place{};
+    ::GetWindowRect(handle(), &place);
+    const int x = std::clamp<int>(place.left, work.left, work.right - frame.cx);
+    const int y = std::clamp<int>(place.top, work.top, work.bottom - frame.cy);
+    fullSize_ = true;
+    scroll_ = {};
+    shownSize_.reset();
+    ::SetWindowPos(handle(), nullptr, x, y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateScrollBars();
+    ::InvalidateRect(handle(), nullptr, FALSE);
 }
 
 void TForm2::Image1DblClick() {
@@ -236,6 +291,13 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDBLCLK:
         Image1DblClick();
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        OnScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        OnWheel(GET_WHEEL_DELTA_WPARAM(wParam), (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
         return 0;
     case WM_CAPTURECHANGED:
         // Another window took the mouse (a message box, a task switch): the drag ends

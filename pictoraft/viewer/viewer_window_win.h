@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pictoraft/picture/bitmap.h"
+#include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/viewer/viewer_geometry.h"
 #include "win32/picture_box.h"
 #include "win32/window.h"
@@ -24,6 +25,8 @@ struct ViewerHost {
     std::function<void()> workListClick;
     // A copy of the picture the main window's preview shows.
     std::function<Bitmap()> previewPicture;
+    // The photo details a replaced original keeps (the main window's choice).
+    std::function<MetadataMode()> metadataMode;
 };
 
 class TForm2 : public win32::Window {
@@ -80,13 +83,30 @@ private:
     void DrawRubberBand(HDC dc) const;
     void DrawRubberBand() const;
     void EndDrag();
+    // The rectangle dragged, in the displayed picture's coordinates.
+    Corners DraggedOnPicture() const;
+
+    // "Show full size": the picture drawn one to one in a window kept inside the work
+    // area, scrolled with the scroll bars, the arrow and page keys and the wheel.
+    POINT ScrollOffset() const;
+    void UpdateScrollBars();
+    void ScrollTo(int x, int y);
+    void OnScroll(int bar, WORD request);
+    void OnWheel(int delta, bool horizontal);
+    bool ScrollKey(WPARAM key);
 
     ViewerHost host_;
     std::wstring viewerPath_;
+    // The opened file's details and whether its pixels were stood upright: what a
+    // replaced original keeps of them is the host's choice.
+    SourceMetadata viewerMetadata_;
+    bool viewerUpright_ = true;
     Bitmap picture_;
     // The picture as drawn: a device-independent bitmap of the displayed size.
     win32::PictureBox shown_;
     std::optional<Extent> shownSize_;
+    bool fullSize_ = false;
+    POINT scroll_{}; // full size: the picture point at the client area's top-left
     bool dragging_ = false;
     POINT start_{};
     POINT current_{};

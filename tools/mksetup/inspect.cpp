@@ -1,6 +1,7 @@
 #include "tools/mksetup/inspect.h"
 
 #include "tools/mksetup/script_conversion.h"
+#include "tools/mksetup/signature_info.h"
 #include "tools/mksetup/text_conversion.h"
 
 #include "installer/setup/archive.h"
@@ -17,10 +18,6 @@ namespace mksetup {
 
 namespace {
 
-struct UnzipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
-};
-
 struct MemberCheck {
     std::string name;
     std::uint64_t size = 0;
@@ -30,33 +27,33 @@ struct MemberCheck {
 
 // Streams every member through CRC-32; a member that cannot be read counts as damaged.
 bool CheckMembers(const std::string& path, std::vector<MemberCheck>& members) {
-    std::unique_ptr<void, UnzipCloser> zip(unzOpen64(path.c_str()));
+    const installer::ArchiveFile archive(path);
+    void* const zip = archive.zip();
     if (!zip) return false;
     std::vector<char> chunk(1 << 16);
-    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK;
-         status = unzGoToNextFile(zip.get())) {
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         // The name is read with the length the archive states (up to 65,535 bytes);
         // minizip does not terminate a name that fills the buffer.
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return false;
         std::string name(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name.data(), uLong(name.size()), nullptr, 0,
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size()), nullptr, 0,
                                     nullptr, 0) != UNZ_OK)
             return false;
-        MemberCheck check{Windows1252ToUtf8(name), info.uncompressed_size, info.compressed_size,
-                          false};
-        if (unzOpenCurrentFile(zip.get()) == UNZ_OK) {
+        // Escaped: a name is the archive's to choose, escape sequences included.
+        MemberCheck check{VisibleText(Windows1252ToUtf8(name)), info.uncompressed_size,
+                          info.compressed_size, false};
+        if (unzOpenCurrentFile(zip) == UNZ_OK) {
             uLong crc = crc32(0L, Z_NULL, 0);
             std::uint64_t total = 0;
             int read = 0;
-            while ((read = unzReadCurrentFile(zip.get(), chunk.data(), unsigned(chunk.size()))) >
-                   0) {
+            while ((read = unzReadCurrentFile(zip, chunk.data(), unsigned(chunk.size()))) > 0) {
                 crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), uInt(read));
                 total += std::uint64_t(read);
             }
             check.intact = read == 0 && crc == info.crc && total == info.uncompressed_size;
-            unzCloseCurrentFile(zip.get());
+            unzCloseCurrentFile(zip);
         }
         members.push_back(std::move(check));
     }
@@ -67,6 +64,7 @@ bool CheckMembers(const std::string& path, std::vector<MemberCheck>& members) {
 
 int InspectSetup(const std::string& path, std::ostream& out) {
     out << "Installer: " << path << "\n";
+    out << "Signature: " << SignatureLine(path) << "\n";
     const auto result =
         installer::LoadInstallerData(path, [] { return std::numeric_limits<std::int64_t>::max(); });
     const installer::InstallerData& data = installer::LoadedInstallerData();
@@ -78,8 +76,17 @@ int InspectSetup(const std::string& path, std::ostream& out) {
         result != installer::InstallerDataResult::NoLanguageFiles)
         return 1;
 
-    out << "Data folder: " << data.dataFolderName << " (" << data.dataMemberCount << " members)\n";
+    out << "Data folder: " << VisibleText(Windows1252ToUtf8(data.dataFolderName)) << " ("
+        << data.dataMemberCount << " members)\n";
     out << "Needed space: " << data.neededSpace << " bytes\n";
+    // What deployment tools read from the list of installed programs.
+    const std::string version =
+        TrimmedScriptValue(data.scriptText, "GeneralInformation", "AppVersion");
+    const std::string publisher =
+        TrimmedScriptValue(data.scriptText, "GeneralInformation", "AppPublisher");
+    out << "AppVersion: " << (version.empty() ? "(none)" : Windows1252ToUtf8(version))
+        << "; AppPublisher: " << (publisher.empty() ? "(none)" : Windows1252ToUtf8(publisher))
+        << "\n";
     out << "Pictures: wizard " << (data.wizardPicture ? "yes" : "no") << ", header "
         << (data.headerPicture ? "yes" : "no") << ", background "
         << (data.backgroundPicture ? "yes" : "no") << "\n";
@@ -87,12 +94,12 @@ int InspectSetup(const std::string& path, std::ostream& out) {
         << " bytes; licence text: " << data.licenseText.size() << " bytes\n";
     out << "Languages:";
     for (const auto& language : data.languages)
-        out << " \"" << Windows1252ToUtf8(language.name) << "\"";
+        out << " \"" << VisibleText(Windows1252ToUtf8(language.name)) << "\"";
     out << "\n\nScript.kvs:\n";
     std::string script = ReadableScript(data.scriptText);
     for (std::size_t at; (at = script.find('\r')) != std::string::npos;)
         script.erase(at, 1);
-    out << Windows1252ToUtf8(script) << "\n";
+    out << VisibleText(Windows1252ToUtf8(script), true) << "\n";
 
     std::vector<MemberCheck> members;
     if (!CheckMembers(path, members)) {

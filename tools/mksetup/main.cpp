@@ -1,5 +1,6 @@
 // mksetup: builds installer programs from a project folder and inspects them.
 #include "tools/mksetup/bitmap_maker.h"
+#include "tools/mksetup/file_pattern.h"
 #include "tools/mksetup/inspect.h"
 #include "tools/mksetup/own_path.h"
 #include "tools/mksetup/project.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ using namespace mksetup;
 
 const char* const Usage = R"(usage:
   mksetup build PROJECT_DIR -o SETUP.exe [--stub STUB.exe] [--data-number N] [--time "YYYY-MM-DD HH:MM:SS"]
+                [--sign "COMMAND"]
   mksetup lint PROJECT_DIR
   mksetup inspect SETUP.exe
   mksetup inspect Uninst0.dat
@@ -28,9 +31,13 @@ const char* const Usage = R"(usage:
 build     checks the project and writes the stub followed by the installer archive.
           --stub defaults to setupstub.exe beside mksetup; --data-number gives the
           seven digits of the data folder (default 1); --time stamps every member
-          (default: data members 1980-01-01, files their own modification time).
+          (default: data members 1980-01-01, files their own modification time);
+          --sign runs COMMAND on the finished installer as its last step, {in}
+          standing for the installer and {out} for the signed file (without {out}
+          the command signs {in} in place); a stub's own signature is left out.
 lint      checks the project only.
-inspect   prints what an installer carries and verifies every CRC-32; exit status 1
+inspect   prints what an installer carries and verifies every CRC-32, and who signed
+          it and whether the signature covers the whole archive; exit status 1
           when anything is damaged or would not load. Given an installed uninstall
           data file (Uninst<n>.dat, beside its Uninst<n>.exe), prints what that
           uninstaller would undo, step by step in its order, without touching anything.
@@ -54,6 +61,17 @@ int Problem(const std::string& text) {
     return 2;
 }
 
+// The one file or folder an argument names, a pattern ("*", "?") included.
+std::string OnePath(const std::string& argument, bool foldersToo) {
+    const auto paths = MatchingPaths(argument, foldersToo);
+    if (paths.empty()) throw std::runtime_error("nothing matches \"" + argument + "\"");
+    if (paths.size() > 1)
+        throw std::runtime_error("\"" + argument + "\" matches " + std::to_string(paths.size()) +
+                                 " entries (" + paths[0] + ", " + paths[1] +
+                                 (paths.size() > 2 ? ", ..." : "") + "); give one");
+    return paths.front();
+}
+
 bool Report(const Findings& findings) {
     for (const auto& warning : findings.warnings)
         std::cerr << "warning: " << warning << "\n";
@@ -63,7 +81,7 @@ bool Report(const Findings& findings) {
 }
 
 int Build(const std::vector<std::string>& args, bool lintOnly) {
-    std::string projectDir, output, stub, time;
+    std::string projectDir, output, stub, time, signCommand;
     int dataNumber = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -71,9 +89,11 @@ int Build(const std::vector<std::string>& args, bool lintOnly) {
         if ((arg == "-o" || arg == "--output") && hasValue)
             output = args[++i];
         else if (arg == "--stub" && hasValue)
-            stub = args[++i];
+            stub = OnePath(args[++i], false);
         else if (arg == "--time" && hasValue)
             time = args[++i];
+        else if (arg == "--sign" && hasValue)
+            signCommand = args[++i];
         else if (arg == "--data-number" && hasValue) {
             const std::string digits = args[++i];
             if (digits.empty() || digits.size() > 7 ||
@@ -83,7 +103,7 @@ int Build(const std::vector<std::string>& args, bool lintOnly) {
         } else if (!arg.empty() && arg[0] == '-')
             return Problem("unknown option " + arg + " (see mksetup --help)");
         else if (projectDir.empty())
-            projectDir = arg;
+            projectDir = OnePath(arg, true);
         else
             return Problem("more than one project folder given");
     }
@@ -108,6 +128,7 @@ int Build(const std::vector<std::string>& args, bool lintOnly) {
     writeOptions.output = output;
     writeOptions.dataNumber = dataNumber;
     writeOptions.stub = stub;
+    writeOptions.signCommand = signCommand;
     if (stub.empty()) {
         writeOptions.stub = OwnExecutablePath().parent_path() / "setupstub.exe";
         if (!fs::is_regular_file(writeOptions.stub))
@@ -181,8 +202,9 @@ int main(int argc, char** argv) {
         if (command == "inspect") {
             if (args.size() != 1)
                 return Problem("inspect takes one installer or uninstall data file");
-            if (IsUninstallDataPath(args[0])) return InspectUninstallData(args[0], std::cout);
-            return InspectSetup(args[0], std::cout);
+            const std::string file = OnePath(args[0], false);
+            if (IsUninstallDataPath(file)) return InspectUninstallData(file, std::cout);
+            return InspectSetup(file, std::cout);
         }
         if (command == "gradient") return Gradient(args);
     } catch (const std::exception& error) {

@@ -125,6 +125,47 @@ void CheckSkipLists(const std::string& script, const std::vector<PayloadFile>& p
     installer::IniClear();
 }
 
+// Files the script's keys make the installer read. Without them it would end at once
+// ("The background image is corrupted!") or show an empty page, so the build stops.
+void CheckFilesTheScriptNeeds(const std::string& script, const fs::path& folder,
+                              Findings& findings) {
+    installer::IniClear();
+    installer::IniParse(script);
+    const auto flag = [](const char* section, const char* key) {
+        return installer::IniReadNumber(section, key) == 1;
+    };
+    const struct {
+        bool needed;
+        const char* key;
+        const char* file;
+        const char* what;
+    } needs[] = {
+        {flag("LookAndFeel", "BKUseBK") && flag("LookAndFeel", "BKUsePicture") &&
+             !flag("LookAndFeel", "BKUseGradient"),
+         "[LookAndFeel] BKUsePicture=1", "Background.bmp",
+         "the installer would stop at once, reporting a damaged background picture (24 bits, "
+         "any size; mksetup gradient makes one)"},
+        {flag("LookAndFeel", "ShowLicense"), "[LookAndFeel] ShowLicense=1", "License.txt",
+         "the licence page would be empty"},
+        {flag("LookAndFeel", "ShowInformation"), "[LookAndFeel] ShowInformation=1",
+         "Information.txt", "the information page would be empty"},
+    };
+    installer::IniClear();
+    for (const auto& need : needs)
+        if (need.needed && !fs::exists(folder / need.file))
+            findings.Error("Script.kvs " + std::string(need.key),
+                           (folder / need.file).string() + " is missing: " + need.what);
+    // Every wizard shows these two; without them the pages show a blank area.
+    if (!fs::exists(folder / "Wizard.bmp"))
+        findings.Warning((folder / "Wizard.bmp").string(),
+                         "missing: the welcome and finish pages show it (155 x 310, 24 bits; "
+                         "mksetup gradient 155 310 ... makes one)");
+    if (!fs::exists(folder / "Header.bmp"))
+        findings.Warning((folder / "Header.bmp").string(),
+                         "missing: the page headers show it (500 x 60, 24 bits; mksetup "
+                         "gradient 500 60 ... makes one)");
+}
+
 // A path below a folder as the runtime will name it: "/"-separated, in Windows-1252
 // (the runtime creates files with the 8-bit file API). Nothing, with the reason
 // in problem, when Windows could not create it under that name.
@@ -312,7 +353,10 @@ Project ReadProject(const fs::path& folder, const ReadOptions& options, Findings
     }
 
     ReadPayload(folder / "Files", options, project, findings);
-    if (!script.empty()) CheckSkipLists(script, project.payload, findings);
+    if (!script.empty()) {
+        CheckFilesTheScriptNeeds(script, folder, findings);
+        CheckSkipLists(script, project.payload, findings);
+    }
     return project;
 }
 

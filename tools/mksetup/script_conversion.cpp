@@ -20,7 +20,7 @@ const SectionRule KnownSections[] = {
     {"GeneralInformation",
      {"ProgramName", "ProgramVersion", "ProgramWebsite", "SupportEmail", "CompanyName",
       "CopyrightString", "InstallerBandText", "InstallerWindowTitle", "ShowWebsiteLink",
-      "ShowCopyrightNotice", "UninstallOlder"}},
+      "ShowCopyrightNotice", "UninstallOlder", "AppVersion", "AppPublisher"}},
     {"SystemRequirements",
      {"WinNT4", "Win98", "WinMe", "Win2000", "WinXP", "WinVista", "DotNETVersion",
       "DotNETVisitWebpage", "DotNETWebpageAddress"}},
@@ -128,6 +128,9 @@ template <typename Convert> std::string ConvertLines(const std::string& text, Co
 
 std::string ConvertScript(const std::string& text, const std::string& where, Findings& findings) {
     std::string lastUnknownSection;
+    if (TrimmedScriptValue(text, "GeneralInformation", "AppVersion").empty())
+        findings.Warning(where, "no AppVersion in [GeneralInformation]: deployment tools read the "
+                                "installed version from it");
     return ConvertLines(
         text,
         [&](int lineNumber, const std::string& section, const std::string& line,
@@ -164,6 +167,25 @@ std::string ConvertScript(const std::string& text, const std::string& where, Fin
                 findings.Error(at, problem);
             return key + "=" + converted;
         });
+}
+
+std::string TrimmedScriptValue(const std::string& text, const std::string& section,
+                               const std::string& key) {
+    std::string found;
+    bool seen = false;
+    ConvertLines(text,
+                 [&](int, const std::string& lineSection, const std::string&,
+                     const std::string& lineKey, const std::string& value,
+                     bool isEntry) -> std::string {
+                     // The runtime reads the first entry of that section and key.
+                     if (isEntry && !seen && installer::SameText(lineSection, section) &&
+                         installer::SameText(lineKey, key)) {
+                         found = value;
+                         seen = true;
+                     }
+                     return {};
+                 });
+    return found;
 }
 
 std::string ReadableScript(const std::string& text) {

@@ -15,4 +15,9 @@ std::string ConvertScript(const std::string& text, const std::string& where, Fin
 // The runtime script with its task and close-program lines made readable again.
 std::string ReadableScript(const std::string& text);
 
+// The value of the first entry of that section and key (names in any case), trimmed;
+// empty when there is none.
+std::string TrimmedScriptValue(const std::string& text, const std::string& section,
+                               const std::string& key);
+
 } // namespace mksetup

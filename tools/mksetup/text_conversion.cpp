@@ -115,4 +115,21 @@ std::string Windows1252ToUtf8(const std::string& text) {
     return result;
 }
 
+std::string VisibleText(std::string_view text, bool keepLineFeeds) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string visible;
+    visible.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7F) || (keepLineFeeds && c == '\n')) {
+            visible += c;
+            continue;
+        }
+        visible += "\\x";
+        visible += kHex[byte >> 4];
+        visible += kHex[byte & 0x0F];
+    }
+    return visible;
+}
+
 } // namespace mksetup

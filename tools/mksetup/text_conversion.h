@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace mksetup {
 
@@ -18,5 +19,10 @@ bool ToWindows1252(const std::string& text, std::string& result, std::string* pr
 
 // Windows-1252 back to UTF-8, for printing.
 std::string Windows1252ToUtf8(const std::string& text);
+
+// A text from a file made printable for a terminal: every control character (below
+// 0x20, and DEL) becomes "\xNN", so that escape sequences in a crafted name cannot
+// rewrite or hide what is listed. Line feeds stay when keepLineFeeds is set.
+std::string VisibleText(std::string_view text, bool keepLineFeeds = false);
 
 } // namespace mksetup

@@ -29,20 +29,27 @@ std::string RootName(int root) {
     return "registry root " + std::to_string(root);
 }
 
+// Every text from the file is printed through here: its control characters escaped,
+// so that a crafted name cannot erase or hide a line of the listing.
 std::string Shown(std::string_view text) {
-    return Windows1252ToUtf8(std::string(text));
+    return VisibleText(Windows1252ToUtf8(std::string(text)));
 }
 
 std::string Quoted(std::string_view text) {
-    std::string shown = Shown(text);
+    std::string shown = Windows1252ToUtf8(std::string(text));
     for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;)
         shown.replace(at, 2, "\\n");
-    return "\"" + shown + "\"";
+    std::string quoted = "\""; // appended, as in ProgramRun
+    quoted += VisibleText(shown);
+    quoted += '"';
+    return quoted;
 }
 
 std::string ProgramRun(const installer::QueuedProgram& program) {
-    std::string text = (program.mode == 1 ? "open " : "run ") + Shown(program.path);
-    if (!program.parameters.empty()) text += " " + Shown(program.parameters);
+    // Appended piece by piece: GCC 12's restrict check misreads "literal" + std::string.
+    std::string text = program.mode == 1 ? "open " : "run ";
+    text += Shown(program.path);
+    if (!program.parameters.empty()) text.append(" ").append(Shown(program.parameters));
     if (program.mode != 0 && program.mode != 1)
         text = "nothing (start mode " + std::to_string(program.mode) + " starts nothing): " + text;
     if (program.hidden == 1) text += ", hidden";
@@ -126,7 +133,7 @@ std::string WhyNothing(const installer::UndoTaskLine& task) {
                                         "{UNREGISTERDLL}",  "{REMOVEENVVAR}", "{REMOVEINIGROUP}",
                                         "{REMOVEINIVALUE}", "{VISITWEBSITE}"};
     for (const char* name : known)
-        if (word == name) return "nothing: " + word + " with a required field empty";
+        if (word == name) return "nothing: " + Shown(word) + " with a required field empty";
     return "nothing: " + Quoted(word) + " is no undo command";
 }
 

@@ -8,8 +8,8 @@ namespace pictoraft::cli {
 
 namespace {
 
-constexpr int qualityStep = 5;
-constexpr int smallestSide = 16;
+constexpr int kQualityStep = 5;
+constexpr int kSmallestSide = 16;
 
 // The same proportions with the longer side `longer`.
 PictureSize Scaled(PictureSize size, int longer) {
@@ -23,17 +23,17 @@ PictureSize Scaled(PictureSize size, int longer) {
 FittedResult FitInBytes(PictureSize size, std::uint64_t budget, bool qualitySteps,
                         const MakePixels& make, const EncodePixels& encode) {
     const Bitmap pixels = make(size);
-    FittedResult result{encode(pixels, startQuality), size, startQuality, false};
+    FittedResult result{encode(pixels, kStartQuality), size, kStartQuality, false};
     if (result.bytes.size() <= budget) return result;
 
-    int quality = startQuality;
+    int quality = kStartQuality;
     if (qualitySteps) {
-        auto bytes = encode(pixels, lowestQuality);
+        auto bytes = encode(pixels, kLowestQuality);
         if (bytes.size() <= budget) {
             // The highest fitting step lies in [low, high); low fits, high does not.
-            int low = lowestQuality, high = startQuality;
-            while (high - low > qualityStep) {
-                const int middle = low + (high - low) / (2 * qualityStep) * qualityStep;
+            int low = kLowestQuality, high = kStartQuality;
+            while (high - low > kQualityStep) {
+                const int middle = low + (high - low) / (2 * kQualityStep) * kQualityStep;
                 auto attempt = encode(pixels, middle);
                 if (attempt.size() <= budget) {
                     low = middle;
@@ -44,7 +44,7 @@ FittedResult FitInBytes(PictureSize size, std::uint64_t budget, bool qualityStep
             }
             return {std::move(bytes), size, low, false};
         }
-        quality = lowestQuality;
+        quality = kLowestQuality;
         result.bytes = std::move(bytes);
         result.quality = quality;
     }
@@ -58,7 +58,7 @@ FittedResult FitInBytes(PictureSize size, std::uint64_t budget, bool qualityStep
             std::sqrt(static_cast<double>(budget) / static_cast<double>(result.bytes.size())) *
             0.95;
         const int next = std::min(longer - 1, static_cast<int>(longer * ratio));
-        if (next < smallestSide) break;
+        if (next < kSmallestSide) break;
         current = Scaled(size, next);
         result.bytes = encode(make(current), quality);
         result.size = current;

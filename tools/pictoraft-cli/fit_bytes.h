@@ -11,13 +11,13 @@
 
 namespace pictoraft::cli {
 
-inline constexpr int startQuality = 90;
-inline constexpr int lowestQuality = 40;
+inline constexpr int kStartQuality = 90;
+inline constexpr int kLowestQuality = 40;
 
 struct FittedResult {
     std::vector<std::uint8_t> bytes;
     PictureSize size;
-    int quality = startQuality;
+    int quality = kStartQuality;
     bool reduced = false; // fewer pixels than asked
 };
 

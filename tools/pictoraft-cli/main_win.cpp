@@ -2,6 +2,7 @@
 #include "tools/pictoraft-cli/terminal.h"
 
 #include "win32/text.h"
+#include "win32/wildcards.h"
 
 #include <windows.h>
 
@@ -13,6 +14,14 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(win32::Utf8FromWide(argv[i]));
+    // Windows shells pass "*.jpg" as typed; every Windows tool expands it itself.
+    const auto expand = [](const std::string& pattern) {
+        std::vector<std::string> names;
+        for (const auto& name : win32::ExpandWildcardPattern(win32::WideFromUtf8(pattern),
+                                                             win32::WildcardMatches::FilesOnly))
+            names.push_back(win32::Utf8FromWide(name));
+        return names;
+    };
     return pictoraft::cli::RunCli(arguments, std::cout, std::cerr,
-                                  pictoraft::cli::StandardErrorIsTerminal());
+                                  pictoraft::cli::StandardErrorIsTerminal(), expand);
 }

@@ -9,22 +9,22 @@ namespace pictoraft::cli {
 
 namespace {
 
-int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
+int ParseNumber(const std::string& option, const std::string& text, int lowest, int kHighest) {
     int value = 0;
     const auto* end = text.data() + text.size();
     const auto [next, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || next != end || value < lowest || value > highest)
+    if (error != std::errc() || next != end || value < lowest || value > kHighest)
         throw UsageError(option + " needs a whole number from " + std::to_string(lowest) + " to " +
-                         std::to_string(highest) + ", not \"" + text + "\"");
+                         std::to_string(kHighest) + ", not \"" + text + "\"");
     return value;
 }
 
 std::uint64_t ParseCount(const std::string& option, const std::string& text) {
-    constexpr std::uint64_t highest = std::uint64_t{1} << 50;
+    constexpr std::uint64_t kHighest = std::uint64_t{1} << 50;
     std::uint64_t value = 0;
     const auto* end = text.data() + text.size();
     const auto [next, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || next != end || value < 1 || value > highest)
+    if (error != std::errc() || next != end || value < 1 || value > kHighest)
         throw UsageError(option + " needs a positive whole number, not \"" + text + "\"");
     return value;
 }
@@ -41,8 +41,8 @@ int ParseFilter(const std::string& text) {
     std::string wanted = text;
     std::transform(wanted.begin(), wanted.end(), wanted.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    for (int index = 0; index < resampleFilterCount; ++index) {
-        std::string name(resampleFilters[index].name);
+    for (int index = 0; index < kResampleFilterCount; ++index) {
+        std::string name(kResampleFilters[index].name);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         if (name == wanted) return index;
@@ -65,7 +65,8 @@ std::optional<FileFormat> FormatFromExtension(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-Options ParseOptions(const std::vector<std::string>& arguments) {
+Options ParseOptions(const std::vector<std::string>& arguments,
+                     const PatternExpander& expandPattern) {
     Options options;
     if (arguments.empty()) return options;
     const std::string& command = arguments[0];
@@ -93,7 +94,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
                 throw UsageError(argument + " belongs to the resize command");
         };
         if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.files.push_back(PathFromUtf8(argument));
+            if (!expandPattern || argument.find_first_of("*?") == std::string::npos) {
+                options.files.push_back(PathFromUtf8(argument));
+                continue;
+            }
+            const auto matches = expandPattern(argument);
+            if (matches.empty()) throw UsageError("No file matches \"" + argument + "\"");
+            for (const auto& match : matches)
+                options.files.push_back(PathFromUtf8(match));
         } else if (argument == "--") {
             onlyFiles = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -131,6 +139,16 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.keepDate = true;
         } else if (argument == "--keep-orientation") {
             options.keepOrientation = true;
+        } else if (argument == "--metadata") {
+            const std::string& mode = value();
+            if (mode == "none")
+                options.metadata = MetadataMode::None;
+            else if (mode == "safe")
+                options.metadata = MetadataMode::Safe;
+            else if (mode == "all")
+                options.metadata = MetadataMode::All;
+            else
+                throw UsageError("--metadata needs none, safe or all, not \"" + mode + "\"");
         } else if (argument == "--max-pixels") {
             options.maxPixels = ParseCount(argument, value());
         } else if (argument == "--max-bytes") {
@@ -200,7 +218,7 @@ const char* const helpText =
     "  --no-sharpen  skip the sharpening (strength 2.0) that follows every resize; with\n"
     "                sharpening a result must be at least 3 x 3 pixels.\n"
     "  --max-bytes N each result at most N bytes: encoded at quality 90, then at the\n"
-    "                highest quality down to 40 that fits, then smaller (same proportions,\n"
+    "                kHighest quality down to 40 that fits, then smaller (same proportions,\n"
     "                quality 40) until it fits; a file that cannot fit fails. Each file's\n"
     "                size, quality and bytes are reported. A picture that needs no resize\n"
     "                and is already small enough is copied unchanged.\n"
@@ -219,14 +237,27 @@ const char* const helpText =
     "  --keep-orientation  work on the pixels as stored; by default a JPEG's Exif\n"
     "                orientation is applied first, so results stand upright (--size and\n"
     "                --to then mean the upright sides)\n"
+    "  --metadata none|safe|all  the photo details (Exif, XMP, IPTC) JPEG results keep:\n"
+    "                none (default): none at all; copies made byte for byte are left as\n"
+    "                they are, with everything the input had.\n"
+    "                safe: the date and time taken (with sub-seconds and offset), camera\n"
+    "                make and model, lens, exposure, aperture, ISO, focal length, flash,\n"
+    "                white balance, description, artist and copyright. Never the GPS\n"
+    "                position, thumbnail, maker notes, serial numbers, owner, XMP or IPTC;\n"
+    "                byte copies are filtered too, their compressed data left untouched.\n"
+    "                all: everything but the embedded thumbnail.\n"
+    "                With safe and all the orientation is written as 1 when the pixels\n"
+    "                were stood upright, and the pixel sizes are the result's. An Exif\n"
+    "                block that cannot be read is left out with a warning.\n"
     "  --max-pixels N  fail pictures whose header claims more than N pixels, before\n"
     "                decoding them (default 300000000)\n"
     "  --jobs N      work on N files at once (default: one per processor)\n"
     "  --            everything after this is a file name\n"
     "\n"
     "JPEG results are encoded at quality 90; a progressive input stays progressive.\n"
-    "Of the metadata only an RGB colour (ICC) profile survives re-encoding. Copies made\n"
-    "byte for byte keep everything, the orientation tag included.\n"
+    "An RGB colour (ICC) profile always survives re-encoding; other metadata as --metadata\n"
+    "says. Copies made byte for byte keep everything, the orientation tag included, unless\n"
+    "--metadata safe filters them.\n"
     "\n"
     "Each failed file is reported on its own line and the others go on. A progress line\n"
     "is shown while standard error is a terminal. The last line counts the files done,\n"

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "pictoraft/batch/new_size.h"
+#include "pictoraft/picture/photo_metadata.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,7 @@ struct Options {
     bool overwrite = false;                            // an existing result file may be replaced
     bool keepDate = false;                      // the result gets the input's modification time
     bool keepOrientation = false;               // the stored pixels, Exif orientation ignored
+    MetadataMode metadata = MetadataMode::None; // --metadata: the details results carry
     std::uint64_t maxPixels = 300'000'000;      // larger pictures fail before decoding
     std::optional<std::uint64_t> maxBytes;      // each result at most this many bytes
     std::optional<std::uint64_t> maxTotalBytes; // all results together at most this many
@@ -41,8 +44,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Arguments after the program name, as UTF-8. Raises UsageError.
-Options ParseOptions(const std::vector<std::string>& arguments);
+// Windows shells leave "*" and "?" to the program: this gives the files a pattern
+// matches (UTF-8, empty when none). Where the shell expands them, there is none.
+using PatternExpander = std::function<std::vector<std::string>(const std::string& pattern)>;
+
+// Arguments after the program name, as UTF-8. Raises UsageError, also for a file
+// pattern that matches nothing.
+Options ParseOptions(const std::vector<std::string>& arguments,
+                     const PatternExpander& expandPattern = {});
 
 std::filesystem::path PathFromUtf8(const std::string& text);
 

@@ -6,11 +6,13 @@
 #include "pictoraft/picture/file_io.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/orient.h"
+#include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/picture/picture_error.h"
 #include "pictoraft/picture/resample.h"
 #include "pictoraft/picture/resample_stream.h"
 #include "pictoraft/picture/rotate.h"
 #include "pictoraft/picture/sharpen.h"
+#include "tools/pictoraft-cli/file_date.h"
 #include "tools/pictoraft-cli/fit_bytes.h"
 
 #include <algorithm>
@@ -87,14 +89,20 @@ public:
     Writer(const Options& options, const std::filesystem::path& input, const SourcePicture& source)
         : destination_(DestinationFor(options, input)), source_(source),
           format_(options.outputFile ? *FormatFromExtension(*options.outputFile) : source.format),
-          replace_(options.inPlace || options.overwrite), inPlace_(options.inPlace) {}
+          replace_(options.inPlace || options.overwrite), inPlace_(options.inPlace),
+          metadata_(options.metadata), upright_(!options.keepOrientation) {}
 
     FileFormat format() const { return format_; }
+    // Set when the source's details had to be dropped; said once per file.
+    const std::string& warning() const { return warning_; }
 
     std::vector<std::uint8_t> encode(const Bitmap& bitmap, int quality = 90) const {
         if (format_ == FileFormat::Bmp) return EncodeBmp(bitmap);
-        return EncodeJpeg(
-            bitmap, JpegEncoding{source_.header.progressive, quality, source_.header.iccProfile});
+        auto details = MetadataForResult(source_.header.metadata, metadata_,
+                                         {bitmap.width(), bitmap.height(), upright_});
+        if (!details.warning.empty()) warning_ = details.warning;
+        return EncodeJpeg(bitmap, JpegEncoding{source_.header.progressive, quality,
+                                               source_.header.iccProfile, details.segments});
     }
 
     void write(std::span<const std::uint8_t> bytes) const {
@@ -110,6 +118,12 @@ public:
     // they would replace themselves), else a conversion. Returns whether bytes were kept.
     bool WriteUnchanged(const Bitmap* decoded) const {
         if (format_ == source_.format) {
+            if (format_ == FileFormat::Jpeg && metadata_ == MetadataMode::Safe) {
+                const auto filtered = CopyWithMetadata(source_.bytes, metadata_, &warning_);
+                const bool same = std::ranges::equal(filtered, source_.bytes);
+                if (!same || !inPlace_) write(filtered);
+                return same;
+            }
             if (!inPlace_) write(source_.bytes);
             return true;
         }
@@ -123,6 +137,9 @@ private:
     FileFormat format_;
     bool replace_;
     bool inPlace_;
+    MetadataMode metadata_;
+    bool upright_;
+    mutable std::string warning_;
 };
 
 // Makes result pixels of an upright size from the source. A JPEG goes straight from its
@@ -143,14 +160,14 @@ public:
     Bitmap resized(PictureSize size) {
         // A byte budget may ask for several sizes: streaming again would decode the
         // whole file each time, so from the second size on the decoded picture is kept.
-        if (source_.format == FileFormat::Jpeg && options_.filterIndex != filterNone && !upright_ &&
-            streamed_++ == 0) {
+        if (source_.format == FileFormat::Jpeg && options_.filterIndex != kFilterNone &&
+            !upright_ && streamed_++ == 0) {
             const bool swaps = OrientationSwapsSides(source_.orientation);
             Bitmap result =
                 DecodeJpegResampled(source_.bytes, swaps ? size.height : size.width,
                                     swaps ? size.width : size.height, options_.filterIndex);
             OrientBitmap(result, source_.orientation);
-            if (options_.sharpen) SharpenBitmap(result, resizeSharpenAlpha);
+            if (options_.sharpen) SharpenBitmap(result, kResizeSharpenAlpha);
             return result;
         }
         return ResizeStep(upright(), size, options_.filterIndex, options_.sharpen);
@@ -171,7 +188,7 @@ FileOutcome WithinBudget(const Writer& writer, std::uint64_t budget, PictureSize
             return writer.encode(bitmap, quality);
         });
     writer.write(fitted.bytes);
-    return {false, DescribeFit(fitted, jpeg)};
+    return {false, DescribeFit(fitted, jpeg), {}};
 }
 
 FileOutcome Resize(const Options& options, const SourcePicture& source, const Writer& writer,
@@ -190,7 +207,8 @@ FileOutcome Resize(const Options& options, const SourcePicture& source, const Wr
         if (!budget || (kept && source.bytes.size() <= *budget)) {
             const Bitmap* decoded = source.format == FileFormat::Bmp ? &resizer.upright() : nullptr;
             return {writer.WriteUnchanged(decoded),
-                    budget ? "unchanged, " + std::to_string(source.bytes.size()) + " bytes" : ""};
+                    budget ? "unchanged, " + std::to_string(source.bytes.size()) + " bytes" : "",
+                    {}};
         }
         // Too many bytes as it is: the same pixels encoded to fit, smaller if need be.
         return WithinBudget(writer, *budget, uprightSize, [&](PictureSize size) {
@@ -233,10 +251,26 @@ std::filesystem::path DestinationFor(const Options& options, const std::filesyst
 }
 
 void CheckDestinations(const Options& options) {
+    // A result written over another input would be read after it replaced that input's
+    // photo, whatever --overwrite says; only --in-place replaces originals, each by its own.
+    std::map<std::filesystem::path, const std::filesystem::path*> inputs;
+    for (const auto& input : options.files)
+        inputs.emplace(ComparablePath(input), &input);
     std::map<std::filesystem::path, const std::filesystem::path*> taken;
     for (const auto& input : options.files) {
         const auto destination = DestinationFor(options, input);
-        const auto [at, added] = taken.emplace(ComparablePath(destination), &input);
+        const auto key = ComparablePath(destination);
+        if (!options.inPlace) {
+            if (const auto other = inputs.find(key); other != inputs.end()) {
+                if (key == ComparablePath(input))
+                    throw UsageError("the result of \"" + DisplayPath(input) +
+                                     "\" would be written over it; --in-place replaces originals");
+                throw UsageError("the result of \"" + DisplayPath(input) +
+                                 "\" would be written over the input \"" +
+                                 DisplayPath(*other->second) + "\"");
+            }
+        }
+        const auto [at, added] = taken.emplace(key, &input);
         if (!added)
             throw UsageError("\"" + DisplayPath(*at->second) + "\" and \"" + DisplayPath(input) +
                              "\" would both be written to \"" + DisplayPath(destination) + "\"");
@@ -252,14 +286,8 @@ FileOutcome ProcessFile(const Options& options, const std::filesystem::path& inp
         throw FileError(FileError::Kind::Create, destination,
                         "The file exists already; --overwrite replaces it.");
     const SourcePicture source = ReadPicture(options, input);
-    std::optional<std::filesystem::file_time_type> sourceTime;
-    if (options.keepDate) {
-        std::error_code error;
-        sourceTime = std::filesystem::last_write_time(input, error);
-        if (error)
-            throw FileError(FileError::Kind::Open, input,
-                            "Its date could not be read: " + error.message());
-    }
+    std::optional<FileDate> sourceDate;
+    if (options.keepDate) sourceDate = ReadFileDate(input);
     const Writer writer(options, input, source);
     FileOutcome outcome;
     switch (options.command) {
@@ -278,20 +306,16 @@ FileOutcome ProcessFile(const Options& options, const std::filesystem::path& inp
     }
     case Command::Sharpen: {
         Bitmap bitmap = Decode(source);
-        SharpenBitmap(bitmap, resizeSharpenAlpha);
+        SharpenBitmap(bitmap, kResizeSharpenAlpha);
         writer.WritePixels(bitmap);
         break;
     }
     case Command::Help:
         break;
     }
-    if (sourceTime && !(outcome.unchanged && options.inPlace)) {
-        std::error_code error;
-        std::filesystem::last_write_time(destination, *sourceTime, error);
-        if (error)
-            throw FileError(FileError::Kind::Create, destination,
-                            "Its date could not be set: " + error.message());
-    }
+    outcome.warning = writer.warning();
+    if (sourceDate && !(outcome.unchanged && options.inPlace))
+        SetFileDate(destination, *sourceDate);
     return outcome;
 }
 

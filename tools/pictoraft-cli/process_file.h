@@ -19,6 +19,7 @@ void CheckDestinations(const Options& options);
 struct FileOutcome {
     bool unchanged = false; // the input's bytes were copied (or left in place) as they were
     std::string report;     // how a byte budget was met; empty without one
+    std::string warning;    // details the result lost against the --metadata choice
 };
 
 // Raises on any failure; the destination is then unchanged. byteBudget: the largest

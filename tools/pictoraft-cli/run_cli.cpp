@@ -1,11 +1,13 @@
 #include "tools/pictoraft-cli/run_cli.h"
 
+#include "pictoraft/picture/failure_text.h"
 #include "pictoraft/picture/picture_error.h"
 #include "tools/pictoraft-cli/options.h"
 #include "tools/pictoraft-cli/process_file.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -18,8 +20,13 @@ namespace {
 
 std::string Describe(const std::exception& error) {
     std::string text = error.what();
-    if (const auto* jpeg = dynamic_cast<const JpegError*>(&error))
-        text.append(": ").append(jpeg->detail());
+    // What happened in words, and the library's own wording for those who look it up.
+    if (const auto* jpeg = dynamic_cast<const JpegError*>(&error)) {
+        const std::string words = JpegProblemInWords(jpeg->code(), jpeg->detail());
+        text.append(": ").append(words);
+        if (words.find(jpeg->detail()) == std::string::npos)
+            text.append(" (").append(jpeg->detail()).append(")");
+    }
     return text;
 }
 
@@ -29,6 +36,7 @@ public:
     Reporter(std::ostream& err, bool showProgress, std::size_t total)
         : err_(err), showProgress_(showProgress), total_(total) {}
 
+    // A line on the error stream: a failure, or a warning about a file that succeeded.
     void failed(const std::filesystem::path& file, const std::string& reason) {
         std::lock_guard lock(mutex_);
         ClearProgress();
@@ -78,18 +86,49 @@ private:
     std::mutex mutex_;
 };
 
+// Inputs whose name already ends in the suffix are a former run's results: a second
+// run over "*.jpg" would otherwise make photo-mail-mail.jpg.
+void SkipFormerResults(Options& options, std::ostream& out) {
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    const std::string suffix = lower(*options.suffix);
+    std::vector<std::filesystem::path> kept;
+    std::string skipped;
+    std::size_t count = 0;
+    for (auto& file : options.files) {
+        const std::u8string stem = file.stem().u8string();
+        const std::string name = lower(std::string(stem.begin(), stem.end()));
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            skipped.append(count++ ? ", " : "").append(DisplayPath(file));
+        } else {
+            kept.push_back(std::move(file));
+        }
+    }
+    options.files = std::move(kept);
+    if (count)
+        out << "Skipped " << count << (count == 1 ? " input" : " inputs") << " already ending in "
+            << *options.suffix << ": " << skipped << '\n';
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           bool showProgress) {
+           bool showProgress, const PatternExpander& expandPattern) {
     Options options;
     try {
-        options = ParseOptions(arguments);
+        options = ParseOptions(arguments, expandPattern);
         if (options.command == Command::Help) {
             out << helpText;
             return 0;
         }
+        // Checked over every named input, skipped ones included: a skipped input is still
+        // somebody's file, and a result must never be written over it.
         CheckDestinations(options);
+        if (options.suffix) SkipFormerResults(options, out);
     } catch (const UsageError& error) {
         err << "pictoraft-cli: " << error.what() << " (see pictoraft-cli --help)\n";
         return 2;
@@ -104,6 +143,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     }
 
     const std::size_t total = options.files.size();
+    if (total == 0) { // every input was skipped
+        out << "0 done, 0 copied unchanged, 0 failed\n";
+        return 0;
+    }
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const auto workers = std::min<std::size_t>(options.jobs ? options.jobs : processors, total);
     Reporter reporter(err, showProgress, total);
@@ -125,6 +168,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
                 const auto outcome = ProcessFile(options, file, budget);
                 ++(outcome.unchanged ? unchanged : changed);
                 if (!outcome.report.empty()) reporter.reported(out, file, outcome.report);
+                if (!outcome.warning.empty()) reporter.failed(file, "warning: " + outcome.warning);
                 std::error_code ignored;
                 const auto size =
                     std::filesystem::file_size(DestinationFor(options, file), ignored);

@@ -83,6 +83,25 @@ TEST(UiTask, PostedTasksRunInOrderAndOnTheWindowThreadAtOnce) {
     EXPECT_EQ(tasks.RunAndWait([] { return 5; }), 5);
 }
 
+// A task queued while the tasks run (a task's own continuation, a worker's report)
+// waits for the next turn of the message loop: messages that came first go first.
+TEST(UiTask, ATaskQueuedWhileTasksRunWaitsForTheMessagesBeforeIt) {
+    win32::UiTaskQueue queue;
+    win32::UiTasks tasks = queue.Tasks();
+    std::vector<std::string> order;
+    tasks.Post([&] {
+        order.push_back("task");
+        ::PostThreadMessageW(::GetCurrentThreadId(), WM_APP, 0, 0);
+        tasks.Post([&] { order.push_back("continuation"); });
+    });
+    MSG msg{};
+    while (order.size() < 3 && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == nullptr && msg.message == WM_APP) order.push_back("message");
+        ::DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "message", "continuation"}));
+}
+
 TEST(UiTask, ShutdownReleasesAWaitingWorkerAndRefusesNewWork) {
     auto queue = std::make_unique<win32::UiTaskQueue>();
     win32::UiTasks tasks = queue->Tasks();

@@ -1,4 +1,4 @@
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/registry_write.h"
 #include "installer/common/uninstall_entry.h"
 #include "win32/handle.h"
@@ -77,15 +77,18 @@ TEST_F(RegistryWrites, DeletionsOfValuesKeysAndTrees) {
     EXPECT_EQ(DeleteRegistryKeyTree(kCurrentUser, ""), 0);
 }
 
-TEST_F(RegistryWrites, UninstallEntryWithItsEightValues) {
-    UninstallEntryValues values{"Engine Test Product",
-                                "2.5",
-                                "Demo Co",
-                                "http://example.test/",
-                                "help@example.test",
-                                "C:\\Apps\\Demo\\Uninst0.exe",
-                                "C:\\Apps\\Demo\\Uninst0.exe",
-                                0};
+TEST_F(RegistryWrites, UninstallEntryWithItsEightValuesAndThoseDeploymentToolsRead) {
+    UninstallEntryValues values;
+    values.name = "Engine Test Product";
+    values.version = "2.5";
+    values.company = "Demo Co";
+    values.website = "http://example.test/";
+    values.email = "help@example.test";
+    values.uninstallerFile = "C:\\Apps\\Demo\\Uninst0.exe";
+    values.iconFile = "C:\\Apps\\Demo\\Uninst0.exe";
+    values.installLocation = "C:\\Apps\\Demo";
+    values.installDate = "20261216";
+    values.estimatedSizeKb = 1234;
     const std::string key = std::string(kUninstallListKey) + "Engine Test Product 2.5";
     ASSERT_EQ(WriteUninstallEntry(values), 1);
     const std::pair<const char*, const char*> expected[] = {
@@ -96,10 +99,32 @@ TEST_F(RegistryWrites, UninstallEntryWithItsEightValues) {
         {"URLInfoAbout", "http://example.test/"},
         {"HelpLink", "http://example.test/"},
         {"Contact", "help@example.test"},
-        {"UninstallString", "C:\\Apps\\Demo\\Uninst0.exe"},
+        {"UninstallString", "\"C:\\Apps\\Demo\\Uninst0.exe\""},
+        {"QuietUninstallString", "\"C:\\Apps\\Demo\\Uninst0.exe\" /SILENT"},
+        {"InstallLocation", "C:\\Apps\\Demo"},
+        {"InstallDate", "20261216"},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(RegistryReadText(HKEY_LOCAL_MACHINE, key, name), text) << name;
+    const auto number = [&](const char* name) {
+        DWORD value = 0, size = sizeof value, type = 0;
+        win32::RegistryKey opened;
+        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, opened.put()) !=
+                ERROR_SUCCESS ||
+            ::RegQueryValueExA(opened.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                               &size) != ERROR_SUCCESS ||
+            type != REG_DWORD)
+            return -1L;
+        return static_cast<long>(value);
+    };
+    EXPECT_EQ(number("EstimatedSize"), 1234);
+    EXPECT_EQ(number("NoModify"), 1);
+    EXPECT_EQ(number("NoRepair"), 1);
+    // A version for deployment tools replaces ProgramVersion's in DisplayVersion only.
+    values.displayVersion = "2.5.0.17";
+    ASSERT_EQ(WriteUninstallEntry(values), 1);
+    EXPECT_EQ(RegistryReadText(HKEY_LOCAL_MACHINE, key, "DisplayVersion"), "2.5.0.17");
+    EXPECT_EQ(RegistryReadText(HKEY_LOCAL_MACHINE, key, "DisplayName"), "Engine Test Product 2.5");
     RemoveUninstallEntry("Engine Test Product", "2.5");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, key));
 

@@ -46,6 +46,20 @@ void WriteInstallerFixture(const std::filesystem::path& path, const std::string&
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
+std::filesystem::path WriteProbeInstaller(const std::filesystem::path& path,
+                                          const std::filesystem::path& stubFile,
+                                          const std::string& script,
+                                          const std::string& englishTexts,
+                                          std::vector<FixtureMember> payload) {
+    const std::string folder = "_$_INSTALLER_Data_0000001_$_\\";
+    std::vector<FixtureMember> members{{folder + "Config\\Script.kvs", script},
+                                       {folder + "Languages\\English.lng", englishTexts}};
+    for (auto& member : payload)
+        members.push_back(std::move(member));
+    WriteInstallerFixture(path, ReadFileBytes(stubFile), members);
+    return path;
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

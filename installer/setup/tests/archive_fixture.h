@@ -39,6 +39,14 @@ struct FixtureMember {
 void WriteInstallerFixture(const std::filesystem::path& path, const std::string& stubBytes,
                            const std::vector<FixtureMember>& members);
 
+// A probe installer at `path`: the stub read from `stubFile`, then the script and the
+// English texts where the installer reads them, then the payload members. Returns path.
+std::filesystem::path WriteProbeInstaller(const std::filesystem::path& path,
+                                          const std::filesystem::path& stubFile,
+                                          const std::string& script,
+                                          const std::string& englishTexts,
+                                          std::vector<FixtureMember> payload);
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 

@@ -75,6 +75,79 @@ TEST_F(ArchiveTest, WalksMembersWithBackslashNamesAndTheirInformation) {
     EXPECT_EQ(ArchiveTotalSize(exe().string()), 5005);
 }
 
+// A program image's headers (PE32 or PE32+) whose security entry is patched in later.
+std::string ImageStub(bool plus) {
+    std::string stub(1024, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            stub[at + std::size_t(i)] = char(value >> (8 * i) & 0xFF);
+    };
+    stub[0] = 'M';
+    stub[1] = 'Z';
+    put(0x3C, 0x80, 4);
+    stub.replace(0x80, 4, std::string("PE\0\0", 4));
+    put(0x84 + 16, plus ? 240 : 224, 2); // size of the optional header
+    put(0x98, plus ? 0x20B : 0x10B, 2);
+    put(0x98 + (plus ? 108 : 92), 16, 4); // data directory entries
+    return stub;
+}
+
+// Appends a signature-like table and points the security entry at it, as a signing
+// tool does after the archive was written.
+void AppendCertificateTable(const fs::path& exe, bool plus, const std::string& table) {
+    std::string bytes = test_support::ReadFileBytes(exe);
+    bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
+    const std::size_t entry = 0x98 + (plus ? 112 : 96) + 4 * 8;
+    const auto put = [&](std::size_t at, std::uint64_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + std::size_t(i)] = char(value >> (8 * i) & 0xFF);
+    };
+    put(entry, bytes.size());
+    put(entry + 4, table.size());
+    test_support::WriteFileBytes(exe, bytes + table);
+}
+
+// A signature after the archive, of any size and whatever bytes it holds (here a
+// false end record of its own, and more than minizip's 64 KB search window), is
+// never read as part of the archive.
+TEST_F(ArchiveTest, ASignatureAfterTheArchiveIsNeverTakenForIt) {
+    const std::string falseEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    const std::vector<std::pair<const char*, std::string>> tables = {
+        {"small", falseEnd + Pattern(2000)},
+        {"long chain and time stamp", Pattern(30000) + falseEnd + Pattern(50000)},
+        {"false end record last", Pattern(90000) + falseEnd},
+    };
+    for (const bool plus : {false, true}) {
+        for (const auto& [what, table] : tables) {
+            SCOPED_TRACE(std::string(what) + (plus ? ", PE32+" : ", PE32"));
+            WriteInstallerFixture(exe(), ImageStub(plus),
+                                  {{"top.txt", "hello"}, {"b.bin", Pattern(9000)}});
+            AppendCertificateTable(exe(), plus, table);
+            ASSERT_EQ(ArchiveOpen(exe().string()), 1);
+            EXPECT_EQ(ArchiveCountMembers(exe().string()), 2);
+            EXPECT_EQ(ArchiveTotalSize(exe().string()), 9005);
+            ASSERT_EQ(ArchiveFirst(), 1);
+            ASSERT_EQ(ArchiveNext(), 0);
+            std::string data(9000, '\0');
+            EXPECT_EQ(ArchiveReadMember(data.data(), 9000), ArchiveOk);
+            EXPECT_EQ(data, Pattern(9000));
+            ArchiveClose();
+        }
+    }
+}
+
+// A security entry that points outside the file is no signature: the archive is
+// looked for in the whole file, as in an unsigned installer.
+TEST_F(ArchiveTest, AnImpossibleSecurityEntryIsIgnored) {
+    WriteInstallerFixture(exe(), ImageStub(false), {{"top.txt", "hello"}});
+    std::string bytes = test_support::ReadFileBytes(exe());
+    const std::size_t entry = 0x98 + 96 + 4 * 8;
+    bytes[entry + 3] = char(0x7F); // offset far beyond the end
+    bytes[entry + 4] = char(0x10);
+    test_support::WriteFileBytes(exe(), bytes);
+    EXPECT_EQ(ArchiveCountMembers(exe().string()), 1);
+}
+
 TEST_F(ArchiveTest, PathOperationsReportMinusOneWithoutAnArchive) {
     test_support::WriteFileBytes(exe(), Stub);
     EXPECT_EQ(ArchiveOpen(exe().string()), 0);
@@ -253,8 +326,8 @@ TEST(ArchiveMemberName, SafetyTable) {
         {"a\\b\\c.txt", true},
         {"a/b/c.txt", true},
         {"..file", true},
-        {"file..", true},
-        {"a\\...\\b", true},
+        {"file..", false}, // Windows drops the final dots: another name
+        {"a\\...\\b", false},
         {"folder\\", true},
         {"", false},
         {"..", false},
@@ -272,6 +345,12 @@ TEST(ArchiveMemberName, SafetyTable) {
         {"line\nbreak", false},
         {"\x1F.txt", false},
         {"caf\xE9.txt", true},
+        {"del\x7F.txt", false},
+        {"docs.\\file.txt", false},
+        {"file.txt ", false},
+        {"what?.txt", false},
+        {"dots...txt", true},
+        {"docs\\.\\file.txt", true},
         // devices, in any letter case, with or without extension, in any element
         {"CON", false},
         {"con.txt", false},

@@ -5,12 +5,14 @@
 #include "installer/setup/archive.h"
 #include "installer/setup/tests/archive_fixture.h"
 #include "installer/setup/tests/record_lines.h"
+#include "installer/setup/tests/small_drive.h"
 #include "installer/setup/texts.h"
 #include "installer/setup/uninstall_records.h"
 #include "installer/setup/write_behind.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -373,6 +375,77 @@ TEST_F(Extraction, RemainingTimeWaitsTwoSecondsBeforeItsFirstEstimate) {
     EXPECT_EQ(callbacks.remainingTimes[1].rfind("Estimated remaining time: 3", 0), 0u)
         << callbacks.remainingTimes[1];
 }
+
+#ifndef _WIN32
+// A full disk: whatever the answer, a member whose writing failed is neither left
+// behind half written nor missing from the records while on the disk; Abort leaves
+// the drive as it was.
+TEST_F(Extraction, AFullDiskLeavesNoPartlyWrittenFileOnAnyAnswer) {
+    using Answer = ExtractionCallbacks::Answer;
+    struct Case {
+        const char* name;
+        bool large; // one 3 MB member written directly, or 400 KB members written behind
+        std::deque<Answer> answers;
+        int result;
+    };
+    const Case cases[] = {
+        {"large, abort", true, {Answer::Abort}, 0},
+        {"large, ignore", true, {Answer::Ignore}, 1},
+        {"large, retry then ignore", true, {Answer::Retry, Answer::Ignore}, 1},
+        {"small, abort", false, {Answer::Abort}, 0},
+        {"small, ignore", false, {Answer::Ignore, Answer::Ignore, Answer::Ignore}, 1},
+        {"small, retry then abort", false, {Answer::Retry, Answer::Abort}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetUninstallRecords();
+        test_support::SmallDrive drive(scratch / "small", 1u << 20);
+        ASSERT_TRUE(drive.mounted()) << "tmpfs mount (tests run as root)";
+        std::vector<FixtureMember> payload{{"first.txt", "first"}};
+        if (c.large) {
+            payload.push_back({"big/deep/large.bin", Pattern(3u << 20)});
+        } else {
+            for (int i = 0; i < 4; ++i)
+                payload.push_back({"small/part" + std::to_string(i) + ".bin",
+                                   Pattern(400u << 10).substr(i) + std::string(i, 'x')});
+        }
+        std::vector<FixtureMember> expected = payload;
+        MakeInstaller(payload);
+        state.installFolder = InstallerPath(drive.path()) + "\\";
+        state.running = 1;
+        state.cancelled = 0;
+        state.membersDone = 0;
+        state.membersPlaced = 0;
+        state.overallPercent = 0.0;
+        state.fileBeingWritten.clear();
+        callbacks = ScriptedCallbacks();
+        callbacks.unwritableAnswers = c.answers;
+        UseExtractionProgress(state, callbacks);
+
+        EXPECT_EQ(ExtractPayload(state, callbacks), c.result);
+        EXPECT_FALSE(callbacks.questions.empty());
+        const std::vector<std::string> records = RecordLines();
+        for (const FixtureMember& member : expected) {
+            std::string name = member.name;
+            const fs::path file = drive.path() / name;
+            std::replace(name.begin(), name.end(), '/', '\\');
+            const bool recorded =
+                std::find(records.begin(), records.end(),
+                          "{DELETEFILE}|" + state.installFolder + name) != records.end();
+            if (fs::exists(file)) {
+                EXPECT_EQ(ReadFileBytes(file), member.data) << name << " is whole";
+                EXPECT_TRUE(recorded) << name << " is on the disk, so it is recorded";
+            }
+        }
+        if (c.result == 0) {
+            EXPECT_TRUE(fs::is_empty(drive.path())) << "Abort rolls everything back";
+        } else {
+            EXPECT_EQ(ReadFileBytes(drive.path() / "first.txt"), "first");
+        }
+        ArchiveClose();
+    }
+}
+#endif
 
 } // namespace
 } // namespace installer

@@ -2,7 +2,7 @@
 // what they make, the data file carries the records, and the uninstaller's engine
 // removes exactly that, keeping the files it was told to keep.
 #include "installer/common/path_variables.h"
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/windows_path_system.h"
 #include "installer/setup/extraction.h"
 #include "installer/setup/task_operations.h"

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -33,6 +34,9 @@ namespace fixture = installer::test_support;
 using namespace testing_ui;
 using namespace installer::control_id;
 using fixture::InstallFromReview;
+using fixture::Narrow;
+using fixture::RegistryText;
+using fixture::RemoveProbe;
 using fixture::ShownPage;
 using fixture::StartToWizard;
 using fixture::WaitForPage;
@@ -41,7 +45,6 @@ using fixture::WizardPage;
 
 const std::wstring kDemo = SETUP_DEMO_EXE;
 const std::wstring kDemoFolder = L"C:\\Program Files\\Demo";
-const std::string kFolder = "_$_INSTALLER_Data_0000001_$_\\";
 constexpr auto kInstallTimeout = std::chrono::seconds(30);
 
 void Screenshot(const std::wstring& name) {
@@ -57,13 +60,6 @@ std::wstring SpecialFolder(int csidl) {
     return path;
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out += static_cast<char>(c);
-    return out;
-}
-
 std::string FileText(const fs::path& path) {
     return fixture::ReadFileBytes(path);
 }
@@ -75,20 +71,6 @@ std::vector<std::string> Lines(const std::string& text) {
         lines.push_back(text.substr(start, end - start));
     EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
     return lines;
-}
-
-std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* name) {
-    wchar_t buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(wchar_t);
-    DWORD type = 0;
-    if (::SHGetValueW(root, key.c_str(), name, &type, buffer, &size) != ERROR_SUCCESS)
-        return L"<missing>";
-    if (type == REG_DWORD) {
-        DWORD number = 0;
-        std::memcpy(&number, buffer, sizeof number);
-        return L"dword:" + std::to_wstring(number);
-    }
-    return buffer;
 }
 
 struct LinkInfo {
@@ -149,12 +131,7 @@ fs::path UnixSide(const std::wstring& windowsPath) {
 
 // The demo's English texts with CR LF lines, as mksetup packs them.
 std::string EnglishTexts() {
-    std::string language;
-    for (char c : fixture::ReadFileBytes(fs::path(DEMO_DIR) / "Languages" / "English.lng")) {
-        if (c == '\n' && (language.empty() || language.back() != '\r')) language += '\r';
-        language += c;
-    }
-    return language;
+    return fixture::PackedLanguageText(fs::path(DEMO_DIR) / "Languages" / "English.lng");
 }
 
 std::vector<std::string> UninstallerTextLines() {
@@ -345,20 +322,35 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
     // The library: regsvr32 ran its registration, which writes this value.
     EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, key, L"Library"), L"registered");
 
-    // The entry in the list of installed programs: eight values.
+    // The entry in the list of installed programs: the eight values and those that
+    // deployment tools read.
     const std::wstring entry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo 1.0";
     const std::pair<const wchar_t*, std::wstring> values[] = {
         {L"DisplayName", L"Demo 1.0"},
-        {L"DisplayVersion", L"1.0"},
+        {L"DisplayVersion", L"1.0.0"},
         {L"DisplayIcon", install + L"Demo.exe,0"},
-        {L"Publisher", L"Example Software"},
+        {L"Publisher", L"Example Software Ltd."},
         {L"URLInfoAbout", L"http://www.example.com/demo/"},
         {L"HelpLink", L"http://www.example.com/demo/"},
         {L"Contact", L"support@example.com"},
-        {L"UninstallString", install + L"Uninst0.exe"},
+        {L"UninstallString", L"\"" + install + L"Uninst0.exe\""},
+        {L"QuietUninstallString", L"\"" + install + L"Uninst0.exe\" /SILENT"},
+        {L"InstallLocation", kDemoFolder},
+        {L"NoModify", L"dword:1"},
+        {L"NoRepair", L"dword:1"},
     };
     for (const auto& [name, data] : values)
         EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, entry, name), data) << Narrow(name);
+    SYSTEMTIME today{};
+    ::GetLocalTime(&today);
+    wchar_t date[16] = {};
+    std::swprintf(date, 16, L"%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, entry, L"InstallDate"), date);
+    // The payload and the uninstaller's two files, in KB: somewhere above the program
+    // and the font alone.
+    const std::wstring size = RegistryText(HKEY_LOCAL_MACHINE, entry, L"EstimatedSize");
+    ASSERT_EQ(size.rfind(L"dword:", 0), 0u) << Narrow(size);
+    EXPECT_GT(std::stoul(size.substr(6)), 10u) << Narrow(size);
 
     // The data file, line by line.
     const std::string in = Narrow(install), grp = Narrow(group);
@@ -437,6 +429,23 @@ TEST_F(DemoInstallation, InstallsEverythingTheScriptAsksFor) {
 // Installed through the wizard, then removed as the list of installed programs
 // removes it: the prefix ends as it began, apart from what the uninstaller leaves
 // by design.
+// The demo as the README builds it, with nothing added, installs to its finish page.
+TEST_F(DemoInstallation, TheReadmesBuildOfTheDemoInstallsToTheFinishPage) {
+    Program program = Program::Start(README_DEMO_EXE);
+    HWND wizard = OpenDemoAtTasksPage(program);
+    ASSERT_TRUE(wizard);
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(InstallFromReview(wizard, kInstallTimeout))
+        << Narrow(ReadText(WizardItem(wizard, 7, kInstallStatus)));
+    EXPECT_EQ(ReadText(WizardItem(wizard, 8, kFinishText)),
+              L"The program was successfully installed. Press 'Finish' to close the wizard and "
+              L"return to your desktop.");
+    ASSERT_TRUE(installer::test_support::UntickFinishActions(wizard));
+    Click(FindControl(wizard, kFinish));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(fs::exists(kDemoFolder + L"\\Demo.exe"));
+}
+
 TEST_F(DemoInstallation, UninstallingFromTheListLeavesThePrefixAsBefore) {
     const SystemSnapshot before = TakeSystemSnapshot();
     Program program = Program::Start(kDemo);
@@ -444,33 +453,13 @@ TEST_F(DemoInstallation, UninstallingFromTheListLeavesThePrefixAsBefore) {
     ASSERT_TRUE(wizard);
     Click(FindControl(wizard, kNext));
     ASSERT_TRUE(InstallFromReview(wizard, kInstallTimeout));
-    for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
-        Click(WizardItem(wizard, 8, id));
-        ASSERT_TRUE(WaitFor([&] { return !IsChecked(WizardItem(wizard, 8, id)); })) << id;
-    }
+    ASSERT_TRUE(installer::test_support::UntickFinishActions(wizard));
     Click(FindControl(wizard, kFinish));
     EXPECT_EQ(program.WaitForExit(), 0);
     fixture::EndNotepads(); // the read-me the last task opened
     ASSERT_TRUE(fs::exists(kDemoFolder + L"\\DemoSans.ttf"));
 
-    const fixture::StartedUninstaller first = fixture::StartFromTheList("Demo 1.0");
-    DWORD processId = 0;
-    MessageBoxWindow question = fixture::WaitForUninstallerBox(L"Uninstall", processId);
-    ASSERT_TRUE(question);
-    EXPECT_EQ(fixture::ExitCode(first), 0);
-    win32::Handle second = fixture::OpenProcessToWait(processId);
-    EXPECT_EQ(question.text, L"Are you sure you want to uninstall Demo?");
-    PressButton(question, IDYES);
-    // The uninstaller's last task runs notepad and waits for it: end it as it comes.
-    MessageBoxWindow done;
-    for (int round = 0; round < 60 && !done; ++round) {
-        fixture::EndNotepads();
-        done = WaitForMessageBox(processId, L"Information", std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done.text, L"The program was uninstalled successfully.");
-    PressButton(done, IDOK);
-    ASSERT_TRUE(fixture::WaitForProcessEnd(second));
+    ASSERT_NO_FATAL_FAILURE(fixture::RemoveDemoThroughItsUninstaller(60));
     EXPECT_TRUE(fixture::UninstallString("Demo 1.0").empty());
 
     // What stays: the file of the skip list with its folder; the font, which the
@@ -523,14 +512,8 @@ std::string ProbeScript(const std::string& name, const std::string& folder,
 
 fs::path WriteProbe(const fixture::ScratchFolder& scratch, const std::string& file,
                     const std::string& script, std::vector<fixture::FixtureMember> payload) {
-    std::vector<fixture::FixtureMember> members{
-        {kFolder + "Config\\Script.kvs", script},
-        {kFolder + "Languages\\English.lng", EnglishTexts()}};
-    for (auto& member : payload)
-        members.push_back(std::move(member));
-    const fs::path path = scratch / file;
-    fixture::WriteInstallerFixture(path, fixture::ReadFileBytes(SETUPSTUB_EXE), members);
-    return path;
+    return fixture::WriteProbeInstaller(scratch / file, SETUPSTUB_EXE, script, EnglishTexts(),
+                                        std::move(payload));
 }
 
 // Walks a probe (one language, no licence or information) from its welcome page to
@@ -568,13 +551,6 @@ HWND StartInstalling(Program& program) {
     Click(FindControl(wizard, kFinish));
     if (program.WaitForExit() != 0) return ::testing::AssertionFailure() << "no exit";
     return ::testing::AssertionSuccess();
-}
-
-void RemoveProbe(const std::wstring& folder, const std::wstring& entry) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    ::SHDeleteKeyW(HKEY_LOCAL_MACHINE,
-                   (L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + entry).c_str());
 }
 
 int Progress(HWND wizard) {
@@ -644,7 +620,7 @@ TEST(InstallationRun, CancelInTheMiddleOfALargePayloadRollsBack) {
     EXPECT_FALSE(IsVisible(WizardItem(wizard, 8, kWebsiteBox)));
     Screenshot(L"setup-page8-finish-cancelled");
     Click(FindControl(wizard, kFinish));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602) << "cancelled by the user";
 
     // Every extracted file and every created folder is gone, the group with them.
     EXPECT_FALSE(fs::exists(folder));
@@ -673,7 +649,7 @@ TEST(InstallationRun, ACrcErrorAnsweredNoRollsBack) {
     ASSERT_TRUE(WaitForPage(wizard, 8, kInstallTimeout));
     EXPECT_EQ(ReadText(WizardItem(wizard, 8, kFinishText)), kCancelledText);
     Click(FindControl(wizard, kFinish));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1603) << "rolled back after an error";
     EXPECT_FALSE(fs::exists(folder));
     RemoveProbe(folder, L"CrcProbe 1");
 }
@@ -742,7 +718,7 @@ TEST(InstallationRun, TwoInstallationsIntoOneFolderGetTheirOwnUninstallers) {
     EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE,
                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TwiceProbe 1",
                            L"UninstallString"),
-              folder + L"\\Uninst1.exe");
+              L"\"" + folder + L"\\Uninst1.exe\"");
     RemoveProbe(folder, L"TwiceProbe 1");
 }
 

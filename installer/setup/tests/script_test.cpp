@@ -43,6 +43,8 @@ TEST_F(Script, ReadsEveryKindOfKey) {
                          "ShowWebsiteLink=1\r\n"
                          "ShowCopyrightNotice=2\r\n"
                          "UninstallOlder=$1\r\n"
+                         "AppVersion= 1.0.3 \r\n"
+                         "AppPublisher=Acme Ltd.\r\n"
                          "[SystemRequirements]\r\n"
                          "WinXP=5\r\n"
                          "DotNETVersion=%111\r\n"
@@ -63,6 +65,8 @@ TEST_F(Script, ReadsEveryKindOfKey) {
     EXPECT_EQ(s.programName, "Demo <programversion>"); // plain keys are kept as written
     EXPECT_EQ(s.programVersion, "1.0");
     EXPECT_EQ(s.companyName, "Acme");
+    EXPECT_EQ(s.appVersion, "1.0.3");
+    EXPECT_EQ(s.appPublisher, "Acme Ltd.");
     EXPECT_EQ(s.programWebsite, "");
     EXPECT_EQ(s.installerWindowTitle, "Demo 1.0 on C:\\WINDOWS");
     EXPECT_TRUE(s.showWebsiteLink);
@@ -125,7 +129,7 @@ TEST_F(Script, EveryKeyOfTheTable) {
         }
     }
     EXPECT_EQ(fields.size(), ScriptKeys().size()) << "two keys fill the same field";
-    EXPECT_EQ(ScriptKeys().size(), 81u);
+    EXPECT_EQ(ScriptKeys().size(), 83u); // the 81 of the script, AppVersion and AppPublisher
 }
 
 TEST_F(Script, Lists) {

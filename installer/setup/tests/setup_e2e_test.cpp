@@ -111,11 +111,20 @@ TEST(SetupLanguageDialog, GeometryPreselectionAndCancelQuestion) {
     EXPECT_TRUE(IsVisible(dialog));
     EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
 
+    // Esc is the Cancel button: the same question.
+    PressKey(combo, VK_ESCAPE);
+    question = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text.rfind(L"Are you sure you want to stop the installation now?", 0), 0u);
+    PressButton(question, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(question.window); }));
+    EXPECT_TRUE(IsVisible(dialog));
+
     Click(FindControl(dialog, kLanguageCancel));
     question = WaitForMessageBox(program.id(), L"Please confirm");
     ASSERT_TRUE(question);
     PressButton(question, IDYES);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602);
 }
 
 TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
@@ -272,10 +281,7 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     ExpectRect(WizardItem(wizard, 8, kWebsiteBox), wizard, {164, 185, 315, 15}, "website box");
     installer::test_support::EndNotepads();
     Screenshot(L"setup-page8-finish");
-    for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
-        Click(WizardItem(wizard, 8, id));
-        ASSERT_TRUE(WaitFor([&] { return !IsChecked(WizardItem(wizard, 8, id)); }));
-    }
+    ASSERT_TRUE(installer::test_support::UntickFinishActions(wizard));
     Click(FindControl(wizard, kFinish));
     EXPECT_EQ(program.WaitForExit(), 0);
     installer::test_support::EndNotepads();
@@ -284,13 +290,8 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
 
 TEST(SetupWizard, SpeaksTheChosenLanguage) {
     Program program = Program::Start(kDemo);
-    HWND dialog = program.WaitForWindow(L"Language selection");
-    ASSERT_TRUE(dialog);
-    SelectComboEntry(FindControl(dialog, kLanguageList), 1);
-    Click(FindControl(dialog, kLanguageOk));
-    HWND wizard = FindTopLevel(program, L"SetupWizard");
+    HWND wizard = installer::test_support::StartInLanguage(program, 1);
     ASSERT_TRUE(wizard);
-    ASSERT_TRUE(WaitForPage(wizard, 0));
     EXPECT_EQ(ReadText(FindControl(wizard, kNext)), L"Weiter >");
     EXPECT_EQ(ReadText(FindControl(wizard, kCancel)), L"Abbrechen");
     EXPECT_EQ(ReadText(WizardItem(wizard, 0, kWelcomeTitle)),
@@ -301,13 +302,49 @@ TEST(SetupWizard, SpeaksTheChosenLanguage) {
     EXPECT_EQ(ReadText(FindControl(wizard, kPrevious)), L"< Zur\u00fcck");
     Screenshot(L"setup-page1-licence-german");
     program.Close();
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602);
+}
+
+// The control that has the keyboard focus in another process's thread.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
 }
 
 TEST(SetupWizard, CancelAsksAndEnds) {
     Program program = Program::Start(kDemo);
     HWND wizard = StartToWizard(program);
     ASSERT_TRUE(wizard);
+
+    // Esc is the Cancel button: the same question.
+    PressKey(FindControl(wizard, kNext), VK_ESCAPE);
+    MessageBoxWindow byKey = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(byKey) << "Esc asks as Cancel does";
+    EXPECT_EQ(byKey.text.rfind(L"Are you sure you want to stop the installation of Demo now?", 0),
+              0u);
+    PressButton(byKey, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(byKey.window); }));
+
+    // In the licence text, Tab moves the focus on, and Esc still cancels.
+    Click(FindControl(wizard, kNext));
+    ASSERT_TRUE(WaitForPage(wizard, 1));
+    // The text lies in its frame on the page.
+    HWND licence = ::GetDlgItem(WizardItem(wizard, 1, kLicenseFrame), kLicenseBox);
+    ASSERT_TRUE(licence);
+    ::SendMessageW(licence, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(licence, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(wizard) == licence; }));
+    PressKey(licence, VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(wizard) && FocusOf(wizard) != licence; }))
+        << "Tab stays in the licence text";
+    PressKey(FocusOf(wizard), VK_ESCAPE);
+    byKey = WaitForMessageBox(program.id(), L"Please confirm");
+    ASSERT_TRUE(byKey) << "Esc from the licence page";
+    PressButton(byKey, IDNO);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(byKey.window); }));
+
     Click(FindControl(wizard, kCancel));
     MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
     ASSERT_TRUE(question);
@@ -320,7 +357,7 @@ TEST(SetupWizard, CancelAsksAndEnds) {
     question = WaitForMessageBox(program.id(), L"Please confirm");
     ASSERT_TRUE(question);
     PressButton(question, IDYES);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602);
 }
 
 TEST(SetupStartup, ASecondCopyIsTurnedAwayWhileTheFirstShowsItsWizard) {
@@ -336,12 +373,12 @@ TEST(SetupStartup, ASecondCopyIsTurnedAwayWhileTheFirstShowsItsWizard) {
     EXPECT_EQ(::GetWindow(box.window, GW_OWNER), nullptr);
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
     PressButton(box, IDOK);
-    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_EQ(second.WaitForExit(), 1618);
 
     EXPECT_TRUE(first.running());
     EXPECT_TRUE(IsVisible(wizard));
     first.Close();
-    EXPECT_EQ(first.WaitForExit(), 0);
+    EXPECT_EQ(first.WaitForExit(), 1602);
 }
 
 // Installers made here to fail in one way each: the start-up message, a box without
@@ -398,7 +435,7 @@ TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
         EXPECT_EQ(::GetWindow(box.window, GW_OWNER), nullptr);
         EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
         PressButton(box, IDOK);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), 1603);
     }
     {
         Program program = Program::Start(kDemo);
@@ -408,7 +445,7 @@ TEST(SetupStartup, DamagedInstallersGetTheirMessages) {
         MessageBoxWindow question = WaitForMessageBox(program.id(), L"Please confirm");
         ASSERT_TRUE(question);
         PressButton(question, IDYES);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), 1602);
     }
     const SystemSnapshot after = TakeSystemSnapshot();
     EXPECT_EQ(after.files, before.files);
@@ -444,7 +481,7 @@ TEST(SetupPrerequisites, CloseProgramsWindowListsMatchingWindowsAndSkipsTheGiven
             kDemo, L"skiphwnd:" + std::to_wstring(reinterpret_cast<INT_PTR>(demo.handle())));
         ASSERT_TRUE(StartToWizard(program));
         program.Close();
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), 1602);
     }
 
     Program program = Program::Start(kDemo);
@@ -473,7 +510,7 @@ TEST(SetupPrerequisites, CloseProgramsWindowListsMatchingWindowsAndSkipsTheGiven
     Click(FindControl(window, kCloseProgramsContinue));
     ASSERT_TRUE(FindTopLevel(program, L"SetupWizard"));
     program.Close();
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602);
 }
 
 TEST(SetupPrerequisites, CancelInTheCloseProgramsWindowAsksFirst) {
@@ -500,7 +537,7 @@ TEST(SetupPrerequisites, CancelInTheCloseProgramsWindowAsksFirst) {
     question = WaitForMessageBox(program.id(), L"Please confirm");
     ASSERT_TRUE(question);
     PressButton(question, IDYES);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602);
 }
 
 TEST(SetupPrerequisites, AnOlderInstallationIsToBeRemovedFirst) {
@@ -529,13 +566,13 @@ TEST(SetupPrerequisites, AnOlderInstallationIsToBeRemovedFirst) {
     EXPECT_EQ(question.text.rfind(L"Another installation of Demo has been detected", 0), 0u);
     EXPECT_TRUE(MessageBoxShowsIcon(question, IDI_QUESTION));
     PressButton(question, IDNO);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), 1602);
 
     // Without the key the wizard comes up.
     Program again = Program::Start(kDemo);
     ASSERT_TRUE(StartToWizard(again));
     again.Close();
-    EXPECT_EQ(again.WaitForExit(), 0);
+    EXPECT_EQ(again.WaitForExit(), 1602);
 }
 
 } // namespace
@@ -545,13 +582,8 @@ namespace {
 // The demo's English texts with the CR LF lines the installer reads (mksetup writes
 // them so).
 std::string EnglishTexts() {
-    std::string language;
-    for (char c :
-         fixture::ReadFileBytes(std::filesystem::path(DEMO_DIR) / "Languages" / "English.lng")) {
-        if (c == '\n' && (language.empty() || language.back() != '\r')) language += '\r';
-        language += c;
-    }
-    return language;
+    return fixture::PackedLanguageText(std::filesystem::path(DEMO_DIR) / "Languages" /
+                                       "English.lng");
 }
 
 std::filesystem::path WriteProbe(const fixture::ScratchFolder& scratch, const std::string& name,
@@ -622,7 +654,7 @@ TEST(SetupPrerequisites, ScriptFailuresGetTheirMessages) {
         EXPECT_EQ(box.text, c.text);
         EXPECT_TRUE(MessageBoxShowsIcon(box, c.icon));
         PressButton(box, IDOK);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), 1603);
     }
 }
 
@@ -639,7 +671,7 @@ TEST(SetupReleases, SystemRequirementsAndShortcutCountsFollowTheWindowsRelease) 
                             L"system you use.");
         EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
         PressButton(box, IDOK);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), 1603);
     }
 
     struct Case {
@@ -677,7 +709,7 @@ TEST(SetupReleases, SystemRequirementsAndShortcutCountsFollowTheWindowsRelease) 
             EXPECT_EQ(ReadText(quickLaunch), c.quickLaunch);
         }
         program.Close();
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), 1602);
     }
 }
 

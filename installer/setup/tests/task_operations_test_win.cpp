@@ -2,7 +2,7 @@
 
 #include "installer/common/path_variables.h"
 #include "installer/common/register_library.h"
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/windows_path_system.h"
 #include "installer/setup/tasks.h"
 #include "installer/setup/uninstall_records.h"

@@ -57,6 +57,17 @@ TEST(UninstallerFiles, IconRule) {
     EXPECT_EQ(entry.iconFile, "");
     EXPECT_EQ(entry.website, "http://example.test/");
     EXPECT_EQ(entry.uninstallerFile, "C:\\Apps\\Demo\\Uninst0.exe");
+    // Without the deployment keys the Part's values; with them, version and publisher.
+    settings.programVersion = "1.0";
+    settings.companyName = "Example";
+    EXPECT_EQ(UninstallEntryFor(settings, "x").displayVersion, "");
+    EXPECT_EQ(UninstallEntryFor(settings, "x").company, "Example");
+    settings.appVersion = "1.0.3";
+    settings.appPublisher = "Example Ltd.";
+    EXPECT_EQ(UninstallEntryFor(settings, "x").displayVersion, "1.0.3");
+    EXPECT_EQ(UninstallEntryFor(settings, "x").version, "1.0") << "the key's name keeps it";
+    EXPECT_EQ(UninstallEntryFor(settings, "x").company, "Example Ltd.");
+    EXPECT_EQ(EntryPublisher(settings), "Example Ltd.");
     PathProgramValues() = {};
 }
 

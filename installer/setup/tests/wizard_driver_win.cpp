@@ -1,12 +1,18 @@
 #include "installer/setup/tests/wizard_driver.h"
 
 #include "installer/setup/control_ids.h"
+#include "installer/uninst/tests/uninstaller_driver_win.h"
+
+#include <gtest/gtest.h>
 
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace installer::test_support {
 
@@ -49,6 +55,23 @@ HWND StartToWizard(Program& program) {
     if (!dialog) return nullptr;
     PressKey(FindControl(dialog, kLanguageList), VK_RETURN);
     return FindTopLevel(program, L"SetupWizard");
+}
+
+HWND StartInLanguage(Program& program, int index) {
+    HWND dialog = program.WaitForWindow(L"Language selection");
+    if (!dialog) return nullptr;
+    SelectComboEntry(FindControl(dialog, kLanguageList), index);
+    Click(FindControl(dialog, kLanguageOk));
+    HWND wizard = FindTopLevel(program, L"SetupWizard");
+    return wizard && WaitForPage(wizard, 0) ? wizard : nullptr;
+}
+
+bool UntickFinishActions(HWND wizard) {
+    for (int id : {kLaunchBox, kDocumentationBox, kReadmeBox, kWebsiteBox}) {
+        Click(WizardItem(wizard, 8, id));
+        if (!WaitFor([&] { return !IsChecked(WizardItem(wizard, 8, id)); })) return false;
+    }
+    return true;
 }
 
 bool InstallFromReview(HWND wizard, Timeout timeout) {
@@ -130,6 +153,67 @@ void RemoveDemoInstallation(const std::wstring& installFolder) {
         ::RegDeleteValueW(environment, L"DEMO_HOME");
         ::RegCloseKey(environment);
     }
+}
+
+void RemoveDemoThroughItsUninstaller(
+    int rounds, const std::function<void(const MessageBoxWindow&)>& seeQuestion) {
+    const StartedUninstaller first = StartFromTheList("Demo 1.0");
+    DWORD processId = 0;
+    MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(ExitCode(first), 0);
+    win32::Handle second = OpenProcessToWait(processId);
+    EXPECT_EQ(question.text, L"Are you sure you want to uninstall Demo?");
+    if (seeQuestion) seeQuestion(question);
+    PressButton(question, IDYES);
+    MessageBoxWindow done;
+    for (int round = 0; round < rounds && !done; ++round) {
+        EndNotepads();
+        done = WaitForMessageBox(processId, L"Information", std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done.text, L"The program was uninstalled successfully.");
+    PressButton(done, IDOK);
+    ASSERT_TRUE(WaitForProcessEnd(second));
+}
+
+void RemoveProbe(const std::wstring& folder, const std::wstring& entry) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    ::SHDeleteKeyW(HKEY_LOCAL_MACHINE,
+                   (L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + entry).c_str());
+}
+
+std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* name) {
+    wchar_t buffer[1024] = {};
+    DWORD size = sizeof buffer - sizeof(wchar_t);
+    DWORD type = 0;
+    if (::SHGetValueW(root, key.c_str(), name, &type, buffer, &size) != ERROR_SUCCESS)
+        return L"<missing>";
+    if (type == REG_DWORD) {
+        DWORD number = 0;
+        std::memcpy(&number, buffer, sizeof number);
+        return L"dword:" + std::to_wstring(number);
+    }
+    return buffer;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text)
+        out += static_cast<char>(c);
+    return out;
+}
+
+std::string PackedLanguageText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string language;
+    for (char c : bytes) {
+        if (c == '\n' && (language.empty() || language.back() != '\r')) language += '\r';
+        language += c;
+    }
+    return language;
 }
 
 } // namespace installer::test_support

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the uninstaller's program icon (16 and 32 pixels) and writes it as an .ico file.
+"""Draws the uninstaller's program icon (16 to 64 pixels) and writes it as an .ico file.
 
 The picture: a sheet of paper with a folded corner and a red disc with a white bar
 across it, the usual sign for taking something away.
@@ -43,7 +43,8 @@ def bitmap(size):
 
 
 def main():
-    sizes = (32, 16)
+    # 48 and 64: the icon at 150 % and 200 % display scaling, drawn, not enlarged.
+    sizes = (64, 48, 32, 16)
     images = [bitmap(s) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)

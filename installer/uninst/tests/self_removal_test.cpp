@@ -48,6 +48,11 @@ TEST(SelfRemoval, BatchFileNamesOnlyTheProgramAndItself) {
     EXPECT_EQ(SelfDeleteBatchText("C:\\50%TEMP%\\4.exe", "C:\\50%TEMP%\\4.bat"),
               ":LOOP\r\nDEL \"C:\\50%%TEMP%%\\4.exe\"\r\nIF EXIST \"C:\\50%%TEMP%%\\4.exe\" GOTO "
               "LOOP\r\nDEL \"C:\\50%%TEMP%%\\4.bat\"\r\n");
+    // A silent first stage, moved aside while it ran, goes first.
+    EXPECT_EQ(SelfDeleteBatchText("C:\\Temp\\4.exe", "C:\\Temp\\4.bat", "C:\\Temp\\4.old"),
+              ":FIRST\r\nDEL \"C:\\Temp\\4.old\"\r\nIF EXIST \"C:\\Temp\\4.old\" GOTO FIRST\r\n"
+              ":LOOP\r\nDEL \"C:\\Temp\\4.exe\"\r\nIF EXIST \"C:\\Temp\\4.exe\" GOTO LOOP\r\n"
+              "DEL \"C:\\Temp\\4.bat\"\r\n");
 }
 
 } // namespace

@@ -59,5 +59,55 @@ TEST(UninstallerStage, TheProgramsOwnPathMayHoldSpacesWithoutQuotes) {
               UninstallerStage::CopyAndRestart);
 }
 
+TEST(UninstallerCommand, SilentAndLogForBothStagesAndNothingElse) {
+    struct Case {
+        const char* parameters;
+        UninstallerStage stage;
+        bool silent;
+        const char* log;
+        const char* origin;
+    };
+    const Case cases[] = {
+        {"", UninstallerStage::CopyAndRestart, false, "", ""},
+        {" /SILENT", UninstallerStage::CopyAndRestart, true, "", ""},
+        {" -silent /log=\"C:\\a b\\u.log\"", UninstallerStage::CopyAndRestart, true,
+         "C:\\a b\\u.log", ""},
+        {"-uninstall", UninstallerStage::Uninstall, false, "", ""},
+        {"-uninstall /SILENT /ORIGIN=\"C:\\Program Files\\Demo\\Uninst0.exe\" /LOG=x.log",
+         UninstallerStage::Uninstall, true, "x.log", "C:\\Program Files\\Demo\\Uninst0.exe"},
+        // The first stage takes no origin; unknown switches and values end at once.
+        {"/ORIGIN=C:\\x.exe", UninstallerStage::None, false, "", ""},
+        {"/SILENT /QUIET", UninstallerStage::None, true, "", ""},
+        {"/SILENT=1", UninstallerStage::None, false, "", ""},
+        {"/LOG=", UninstallerStage::None, false, "", ""},
+        {"/SILENT -uninstall", UninstallerStage::None, true, "", ""},
+        {"-UNINSTALL", UninstallerStage::None, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const UninstallerCommand command = ReadUninstallerCommand(c.parameters);
+        EXPECT_EQ(command.stage, c.stage);
+        EXPECT_EQ(command.silent, c.silent);
+        EXPECT_EQ(command.logFile, c.log);
+        EXPECT_EQ(command.origin, c.origin);
+    }
+}
+
+TEST(UninstallerCommand, ASilentFirstStageHandsItsSwitchesAndPathOn) {
+    const char* own = "C:\\Program Files\\Demo\\Uninst0.exe";
+    EXPECT_EQ(SecondStageParameters(ReadUninstallerCommand(""), own), "-uninstall");
+    EXPECT_EQ(SecondStageParameters(ReadUninstallerCommand("/LOG=\"C:\\my log.txt\""), own),
+              "-uninstall /LOG=\"C:\\my log.txt\"");
+    const std::string silent =
+        SecondStageParameters(ReadUninstallerCommand("/SILENT /LOG=u.log"), own);
+    EXPECT_EQ(silent, "-uninstall /SILENT /ORIGIN=\"C:\\Program Files\\Demo\\Uninst0.exe\" "
+                      "/LOG=\"u.log\"");
+    const UninstallerCommand second = ReadUninstallerCommand(silent);
+    EXPECT_EQ(second.stage, UninstallerStage::Uninstall);
+    EXPECT_TRUE(second.silent);
+    EXPECT_EQ(second.origin, own);
+    EXPECT_EQ(second.logFile, "u.log");
+}
+
 } // namespace
 } // namespace installer

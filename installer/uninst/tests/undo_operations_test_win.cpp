@@ -1,6 +1,6 @@
 #include "installer/uninst/undo_operations.h"
 
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/registry_write.h"
 
 #include <gtest/gtest.h>

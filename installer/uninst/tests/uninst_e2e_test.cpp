@@ -4,7 +4,7 @@
 // started as the list of installed programs starts it, and its question, progress
 // window and messages driven from here.
 #include "installer/common/path_variables.h"
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/uninstall_entry.h"
 #include "installer/common/windows_path_system.h"
 #include "installer/setup/archive.h"
@@ -18,6 +18,7 @@
 #include "installer/setup/uninstaller_files.h"
 #include "installer/uninst/control_ids.h"
 #include "installer/uninst/tests/uninstaller_driver_win.h"
+#include "testing/display_scale.h"
 #include "testing/system_snapshot.h"
 #include "testing/ui_automation.h"
 
@@ -330,11 +331,27 @@ TEST(Uninstaller, RemovesWhatTheInstallationRecordedAndLeavesThePrefixAsBefore) 
     ASSERT_FALSE(
         installer::RegistryReadText(HKEY_LOCAL_MACHINE, kEnvironmentKey, "UNINST_DEMO_HOME")
             .empty());
-    ASSERT_EQ(UninstallString(setup.displayName), folder + "Uninst0.exe");
+    ASSERT_EQ(UninstallString(setup.displayName), "\"" + folder + "Uninst0.exe\"");
 
     // The user keeps notes of their own in a folder of the installation.
     fixture::WriteFileBytes(installed / "docs" / "my notes.txt", "mine");
 
+    // Entries written before the path went in quotes hold it bare, spaces and all:
+    // the uninstaller still takes it.
+    {
+        const std::string bare = folder + "Uninst0.exe";
+        HKEY entry = nullptr;
+        ASSERT_EQ(
+            ::RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            (std::string(installer::kUninstallListKey) + setup.displayName).c_str(),
+                            0, KEY_SET_VALUE, &entry),
+            ERROR_SUCCESS);
+        ::RegSetValueExA(entry, "UninstallString", 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(bare.c_str()),
+                         static_cast<DWORD>(bare.size() + 1));
+        ::RegCloseKey(entry);
+        ASSERT_EQ(UninstallString(setup.displayName), bare);
+    }
     const fixture::StartedUninstaller first = StartFromTheList(setup.displayName);
     DWORD processId = 0;
     MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
@@ -523,7 +540,7 @@ TEST(Uninstaller, TwoInstallationsInOneFolderEachUndoOnlyTheirOwn) {
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Uninst Test B"));
         EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Uninst Test A"));
         EXPECT_TRUE(UninstallString("Demo B").empty());
-        EXPECT_EQ(UninstallString("Demo A 1.0"), folder + "Uninst0.exe");
+        EXPECT_EQ(UninstallString("Demo A 1.0"), "\"" + folder + "Uninst0.exe\"");
     }
 
     // A's uninstaller then takes the rest, the folder A made included.
@@ -573,14 +590,75 @@ TEST(Uninstaller, WithoutItsDataFileSaysSoAndTouchesNothing) {
     EXPECT_EQ(shown, wanted);
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
     PressButton(box, IDOK);
-    EXPECT_EQ(started.WaitForExit(), 0);
+    EXPECT_EQ(started.WaitForExit(), 1603) << "nothing could be removed";
     EXPECT_TRUE(NewTempFiles(tempBefore).empty());
     EXPECT_TRUE(fs::exists(program));
 
-    // Any parameter other than the second stage's ends the program at once.
+    // Any parameter other than the second stage's and the switches ends the program
+    // at once, as an invalid command line.
     Program other = Program::Start(program.wstring(), L"/S");
-    EXPECT_EQ(other.WaitForExit(), 0);
+    EXPECT_EQ(other.WaitForExit(), 1639);
     fs::remove_all(folder);
+}
+
+// The progress window at 96 to 192 dpi: its 96-dpi self scaled, its text whole.
+TEST(Uninstaller, ProgressWindowScalesWithTheDisplay) {
+    const std::string folder = "C:\\Program Files\\Uninst Scale\\";
+    fs::create_directories(kWork);
+    const std::string log = (kWork / "scale.log").string();
+    const std::string gate = (kWork / "scale.gate").string();
+    std::vector<ControlPlace> at96;
+    for (int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        fs::remove(log);
+        fs::remove(gate);
+        Product product;
+        product.name = "Uninst Scale";
+        product.version = "1.0";
+        product.installFolder = folder;
+        product.payload = {{"readme.txt", "Read me."}};
+        // Holds the progress window open until the test has looked at it.
+        product.uninstallerTasks = {
+            {"After",
+             Fields("{RUNPROGRAM}|" + kChildExe + "|\"" + log + "\" after \"" + folder +
+                    "readme.txt\" \"" + gate + "\"|0|1|1|1"),
+             "1,1,1,1,1,1"}};
+        const Installed setup = Install(product);
+
+        DisplayDpiSetting setting(dpi);
+        const fixture::StartedUninstaller first = StartFromTheList(setup.displayName);
+        DWORD processId = 0;
+        MessageBoxWindow question = WaitForUninstallerBox(L"Uninstall", processId);
+        ASSERT_TRUE(question);
+        win32::Handle second = OpenProcessToWait(processId);
+        PressButton(question, IDYES);
+        HWND window = WaitForProgressWindow(processId);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(WaitFor(
+            [&] { return fixture::ReadFileBytes(log).find("after") != std::string::npos; }));
+        EXPECT_EQ(ClientSize(window).cx, ::MulDiv(377, dpi, 96));
+        EXPECT_EQ(ClientSize(window).cy, ::MulDiv(118, dpi, 96));
+        const std::vector<ControlPlace> places = ControlPlaces(window);
+        if (dpi == 96) at96 = places;
+        std::string differences;
+        for (const std::string& line : CompareScaled(at96, places, dpi))
+            differences += line + "\n";
+        for (const std::string& line : CutTexts(window, dpi, {L"Tahoma", 8}))
+            differences += line + "\n";
+        EXPECT_EQ(differences, "");
+        if (dpi != 96) {
+            std::string name = "uninst-progress-";
+            name += std::to_string(dpi);
+            Screenshot(window, name + "dpi");
+        }
+        fixture::WriteFileBytes(gate, "go");
+        MessageBoxWindow done = WaitForMessageBox(processId, L"Information");
+        ASSERT_TRUE(done);
+        PressButton(done, IDOK);
+        ASSERT_TRUE(WaitForProcessEnd(second));
+    }
+    fs::remove(log);
+    fs::remove(gate);
 }
 
 } // namespace

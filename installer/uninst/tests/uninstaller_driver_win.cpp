@@ -1,6 +1,6 @@
 #include "installer/uninst/tests/uninstaller_driver_win.h"
 
-#include "installer/common/registry.h"
+#include "installer/common/registry_win.h"
 #include "installer/common/uninstall_entry.h"
 
 #include <gtest/gtest.h>

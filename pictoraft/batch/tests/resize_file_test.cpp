@@ -2,10 +2,12 @@
 
 #include "pictoraft/batch/resize_step.h"
 #include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/resample.h"
 #include "pictoraft/picture/tests/fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace pictoraft {
@@ -136,6 +138,24 @@ TEST(ResizePictureFileBanded, CopiesFittingPicturesOnlyWhenTheyDecode) {
     EXPECT_THROW(ResizePictureFileBanded(folder / "damaged.jpg", folder / "out.jpg", 100, never),
                  std::exception);
     EXPECT_EQ(ReadBytes(folder / "out.jpg"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// A stop requested before or during decoding ends the picture without a file, whether
+// it would be copied (decoded to check it first), resampled or stretched.
+TEST(ResizePictureFileBanded, WritesNothingOnceStopped) {
+    TempFolder folder;
+    WriteBytes(folder / "in.jpg", MakeJpegStream(RampBitmap(64, 48), StreamKind::Progressive));
+    std::atomic<bool> stop{true};
+    for (const int filter : {kFilterNone, kFilterBSpline})
+        for (const int target : {40, 100}) {
+            const auto choose = [filter] { return StepChoice{filter, true}; };
+            EXPECT_THROW(ResizePictureFileBanded(folder / "in.jpg", folder / "out.jpg", target,
+                                                 choose, true, MetadataMode::None,
+                                                 StopSignal(stop)),
+                         PictureStopped)
+                << filter << " " << target;
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.jpg"));
+        }
 }
 
 // Every orientation through the worker's path: the plain stretch orients before it

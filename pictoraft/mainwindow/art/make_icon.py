@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws pictoraft's program icon (16, 32 and 48 pixels) and writes it as an .ico file.
+"""Draws pictoraft's program icon (16 to 64 pixels) and writes it as an .ico file.
 
 The picture: a photo in a dark frame, with a sky, a sun and a green hill.
     make_icon.py OUTPUT.ico
@@ -37,7 +37,8 @@ def bitmap(size):
 
 
 def main():
-    sizes = (16, 32, 48)
+    # 24 and 64: the small icon at 150 % and the icon at 200 % display scaling.
+    sizes = (16, 24, 32, 48, 64)
     images = [bitmap(s) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)

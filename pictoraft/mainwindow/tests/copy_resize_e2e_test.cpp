@@ -1,5 +1,5 @@
 // Copying photos onto the work list while resize workers shrink them.
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 
 #include <commctrl.h>
 
@@ -21,9 +21,13 @@ struct Photo {
 };
 
 constexpr Photo kPhotos[] = {
-    {L"été 1.jpg", 900, 600, 640, 427},    {L"写真 2.jpg", 600, 900, 427, 640},
-    {L"fits.jpg", 600, 400, 600, 400},     {L"square.JPG", 1000, 1000, 640, 640},
-    {L"wide 5.jpg", 1500, 1000, 640, 427},
+    {L"été 1.jpg", 900, 600, 640, 427},
+    {L"写真 2.jpg", 600, 900, 427, 640},
+    {L"fits.jpg", 600, 400, 600, 400},
+    {L"square.JPG", 1000, 1000, 640, 640},
+    // Large enough that its worker is still busy when the display is next read, however
+    // loaded the machine is: the activity display is seen showing a worker.
+    {L"wide 5.jpg", 6000, 4000, 640, 427},
 };
 
 TEST(CopyResize, WorkersStayUnderTheLimitAndWriteThePlannedPictures) {
@@ -89,7 +93,10 @@ TEST(CopyResize, WorkersStayUnderTheLimitAndWriteThePlannedPictures) {
     SelectEntries(sources, {IndexOf(sources, L"not a photo.jpg")});
     MessageBoxWindow previewError = WaitForMessageBox(session.program().id(), L"pictoraft");
     ASSERT_TRUE(previewError);
-    EXPECT_NE(previewError.text.find(L"JPEG"), std::wstring::npos) << previewError.text;
+    EXPECT_EQ(previewError.text.rfind(L"not a photo.jpg: JPEG error #", 0), 0u)
+        << previewError.text;
+    EXPECT_NE(previewError.text.find(L"not a JPEG picture"), std::wstring::npos)
+        << previewError.text;
     PressButton(previewError, IDOK);
     ASSERT_TRUE(WaitFor([&] { return !MessageBoxShown(session.program().id()); }));
     Click(session.Control(id::Sel1));
@@ -155,7 +162,9 @@ TEST(CopyResize, WorkersStayUnderTheLimitAndWriteThePlannedPictures) {
 TEST(CopyResize, ClosingInTheMiddleOfABatchEndsCleanly) {
     PictoraftSession session;
     for (int i = 0; i < 40; ++i)
-        WritePhoto(session.sourceFolder() / (L"photo " + std::to_wstring(i) + L".jpg"), 1600, 1200,
+        // Big enough that the batch still runs once six names are listed: the queue
+        // starts each worker the moment a slot is free.
+        WritePhoto(session.sourceFolder() / (L"photo " + std::to_wstring(i) + L".jpg"), 4000, 3000,
                    i);
     HWND window = session.Start();
     ASSERT_TRUE(window);

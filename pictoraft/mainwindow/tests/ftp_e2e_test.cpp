@@ -2,19 +2,23 @@
 // (pyftpdlib, started and stopped by each test, with a virtual user and a home folder
 // the test prepares): connect, list, upload, download, delete, preview, the failures,
 // and the profile file across restarts.
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 
-#include "pictoraft/ftp/stored_password.h"
-#include "pictoraft/ftp/stream_scrambler.h"
+#include "pictoraft/sharing/stored_password.h"
+#include "pictoraft/sharing/stream_scrambler.h"
 #include "testing/folder_dialog.h"
+#include "testing/screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <wincrypt.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace {
 
@@ -40,31 +44,38 @@ std::wstring Wide(const std::string& text) {
     return std::wstring(text.begin(), text.end());
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// pyftpdlib on 127.0.0.1 port 21 (the port the program uses), run as a Linux process
-// from inside Wine. It ends when the stop file appears; the test waits until it has.
-class FtpServer {
+// A server script on 127.0.0.1 port 21 (the port the program uses), run as a Linux
+// process from inside Wine. It writes the ready file once it listens (ready.error when it
+// cannot) and ends when the stop file appears; the test waits until it has.
+class ServerScript {
 public:
-    explicit FtpServer(const fs::path& folder, const std::string& oddFile = {}) : folder_(folder) {
+    ServerScript(const ServerScript&) = delete;
+    ServerScript& operator=(const ServerScript&) = delete;
+    ~ServerScript() {
+        WriteAll(folder_ / L"stop", "stop");
+        WaitFor([&] { return !fs::exists(folder_ / L"ready"); }, 10s);
+    }
+    bool ready() const { return ready_; }
+    std::string failure() const { return ReadAll(folder_ / L"ready.error"); }
+
+protected:
+    explicit ServerScript(const fs::path& folder) : folder_(folder) {
         std::error_code ignored;
-        fs::remove(folder_ / L"ready", ignored);
-        fs::remove(folder_ / L"ready.error", ignored);
-        fs::remove(folder_ / L"stop", ignored);
-        const std::wstring command =
-            L"start.exe /unix /usr/bin/python3 " + Wide(FTP_SERVER_SCRIPT) + L" " +
-            Wide(UnixPath(folder_ / L"home")) + L" " + Wide(kUser) + L" " + Wide(kPassword) +
-            L" 21 " + Wide(UnixPath(folder_ / L"ready")) + L" " +
-            Wide(UnixPath(folder_ / L"stop")) + (oddFile.empty() ? L"" : L" " + Wide(oddFile));
+        for (const wchar_t* name : {L"ready", L"ready.error", L"stop"})
+            fs::remove(folder_ / name, ignored);
+    }
+
+    // The Linux path of one of the script's files in the folder.
+    std::wstring File(const wchar_t* name) const { return Wide(UnixPath(folder_ / name)); }
+    const fs::path& folder() const { return folder_; }
+
+    // Runs python3 with `arguments` (the script first) and waits until it is ready.
+    void Start(const std::wstring& arguments) {
+        const std::wstring command = L"start.exe /unix /usr/bin/python3 " + arguments;
         std::vector<wchar_t> line(command.begin(), command.end());
         line.push_back(L'\0');
         STARTUPINFOW startup{};
@@ -79,18 +90,74 @@ public:
         ready_ =
             WaitFor([&] { return fs::exists(folder_ / L"ready") || Failed(); }, 20s) && !Failed();
     }
-    ~FtpServer() {
-        WriteAll(folder_ / L"stop", "stop");
-        WaitFor([&] { return !fs::exists(folder_ / L"ready"); }, 10s);
-    }
-    bool ready() const { return ready_; }
-    std::string failure() const { return ReadAll(folder_ / L"ready.error"); }
 
 private:
     bool Failed() const { return fs::exists(folder_ / L"ready.error"); }
 
     fs::path folder_;
     bool ready_ = false;
+};
+
+struct FtpServerOptions {
+    int port = 21;
+    std::string oddFile;
+    // The folder's subfolder for the server's certificate: TLS required when set.
+    const wchar_t* tlsFolder = nullptr;
+    // A relay before the server records what the control connections carried.
+    bool capture = false;
+};
+
+// pyftpdlib serving the folder's "home" to the test's user; it logs the commands it
+// receives (their verbs) in the folder.
+class FtpServer : public ServerScript {
+public:
+    explicit FtpServer(const fs::path& folder, const FtpServerOptions& options = {})
+        : ServerScript(folder) {
+        std::error_code ignored;
+        for (const wchar_t* name : {L"commands.log", L"captured"})
+            fs::remove(folder / name, ignored);
+        std::wstring arguments = Wide(FTP_SERVER_SCRIPT) + L" " + File(L"home") + L" " +
+                                 Wide(kUser) + L" " + Wide(kPassword) + L" " +
+                                 std::to_wstring(options.port) + L" " + File(L"ready") + L" " +
+                                 File(L"stop");
+        if (!options.oddFile.empty()) arguments += L" " + Wide(options.oddFile);
+        arguments += L" --log " + File(L"commands.log");
+        if (options.tlsFolder) arguments += L" --tls " + File(options.tlsFolder);
+        if (options.capture) arguments += L" --capture " + File(L"captured");
+        Start(arguments);
+    }
+    // The verbs received so far, one a line.
+    std::string Commands() const { return ReadAll(folder() / L"commands.log"); }
+    std::string Captured() const { return ReadAll(folder() / L"captured"); }
+};
+
+bool HasCommand(const std::string& log, const std::string& verb) {
+    return ("\n" + log).find("\n" + verb + "\n") != std::string::npos;
+}
+
+// A root authority trusted by the system (the current user's root store) while the
+// object lives.
+class TrustedRoot {
+public:
+    explicit TrustedRoot(const std::string& der) {
+        store_ = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER,
+                                 L"Root");
+        if (store_)
+            ::CertAddEncodedCertificateToStore(
+                store_, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, &certificate_);
+    }
+    ~TrustedRoot() {
+        if (certificate_) ::CertDeleteCertificateFromStore(certificate_);
+        if (store_) ::CertCloseStore(store_, 0);
+    }
+    TrustedRoot(const TrustedRoot&) = delete;
+    TrustedRoot& operator=(const TrustedRoot&) = delete;
+    explicit operator bool() const { return certificate_ != nullptr; }
+
+private:
+    HCERTSTORE store_ = nullptr;
+    PCCERT_CONTEXT certificate_ = nullptr;
 };
 
 // The test's FTP world: a home folder for the server's user, a folder to download into.
@@ -187,6 +254,39 @@ bool ChooseInFolderDialog(DWORD processId, const fs::path& folder) {
     return WaitFor([&] { return !IsWindow(dialog) || !IsVisible(dialog); });
 }
 
+// Opens the group, logs on to the FtpServer in "pics" and waits until `names` names
+// are listed.
+bool ConnectToPics(const FtpGroupUi& ftp, std::size_t names) {
+    ftp.OpenSidePanel();
+    ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
+    return ftp.Connect() && WaitFor([&] { return ftp.Names().size() == names; });
+}
+
+// Puts slow.jpg in the server's folder: two megabytes, which the server sends at 50 KB a
+// second, so that a transfer runs for about forty seconds.
+void WriteSlowFile(const FtpFolders& folders, const PictoraftSession& session) {
+    fs::create_directories(session.workFolder());
+    WriteAll(folders.pics() / L"slow.jpg", std::string(2 << 20, '\x5A'));
+}
+
+fs::path SlowPartial(const PictoraftSession& session) {
+    return session.workFolder() / L"slow.jpg.part";
+}
+
+// Starts the program, logs on to the FtpServer and starts downloading slow.jpg into the
+// work folder; returns the window once the partial file has bytes, null on the way.
+HWND StartDownloadingSlowFile(PictoraftSession& session) {
+    HWND window = session.Start();
+    if (!window) return nullptr;
+    FtpGroupUi ftp(session);
+    if (!ConnectToPics(ftp, 1)) return nullptr;
+    ftp.Select({L"slow.jpg"});
+    SendMenuCommand(ftp.panel(), id::Holdingfolder1);
+    const fs::path partial = SlowPartial(session);
+    return WaitFor([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }) ? window
+                                                                                      : nullptr;
+}
+
 TEST(FtpGroup, ConnectListUploadDownloadDeleteAndPreviewOnARealServer) {
     FtpFolders folders;
     PictoraftSession session;
@@ -228,6 +328,9 @@ TEST(FtpGroup, ConnectListUploadDownloadDeleteAndPreviewOnARealServer) {
     EXPECT_EQ(::SendMessageW(ftp[id::ftpbar], PBM_GETPOS, 0, 0), 0);
     EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
     session.Screenshot("ftp-listing-after-upload");
+    // Passive unless asked otherwise: the server never connects to the client.
+    EXPECT_TRUE(HasCommand(server.Commands(), "EPSV")) << server.Commands();
+    EXPECT_FALSE(HasCommand(server.Commands(), "PORT"));
 
     // Download two into another folder chosen in the browse dialog.
     ftp.Select({L"A.JPG", L"two.jpg"});
@@ -279,7 +382,11 @@ TEST(FtpGroup, FailuresGiveTheirMessagesAndTheWindowKeepsAnswering) {
     // No server: the connection is refused.
     ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
     ASSERT_TRUE(ftp.Connect());
-    EXPECT_NE(TakeMessage(ftp.Pid()).find(L"Connection refused"), std::wstring::npos);
+    const std::wstring refused = TakeMessage(ftp.Pid());
+    EXPECT_NE(refused.find(L"Connection refused"), std::wstring::npos) << refused;
+    EXPECT_EQ(
+        refused.rfind(L"Cannot connect to 127.0.0.1, port 21: no FTP server answers there", 0), 0u)
+        << refused;
     EXPECT_EQ(ftp.Caption(), L"Connect");
     EXPECT_TRUE(Answers(window));
 
@@ -287,7 +394,7 @@ TEST(FtpGroup, FailuresGiveTheirMessagesAndTheWindowKeepsAnswering) {
     WritePhoto(folders.pics() / L"drop.jpg", 200, 150, 5);
     // A name no Windows path may take from a listing: it would climb out of the folder.
     // Only the Linux side can make it.
-    FtpServer server(folders.root, UnixPath(folders.pics()) + "/..\\escape.jpg");
+    FtpServer server(folders.root, {21, UnixPath(folders.pics()) + "/..\\escape.jpg"});
     ASSERT_TRUE(server.ready()) << server.failure();
 
     // A wrong password: the server's refusal, the connection closed.
@@ -338,23 +445,14 @@ TEST(FtpGroup, FailuresGiveTheirMessagesAndTheWindowKeepsAnswering) {
 TEST(FtpGroup, DisconnectEndsARunningTransferAndTheWindowAnswersMeanwhile) {
     FtpFolders folders;
     PictoraftSession session;
-    fs::create_directories(session.workFolder());
-    // Two megabytes at 50 KB a second: the transfer runs for about forty seconds.
-    WriteAll(folders.pics() / L"slow.jpg", std::string(2 << 20, '\x5A'));
+    WriteSlowFile(folders, session);
     FtpServer server(folders.root);
     ASSERT_TRUE(server.ready()) << server.failure();
 
-    HWND window = session.Start();
+    HWND window = StartDownloadingSlowFile(session);
     ASSERT_TRUE(window);
     FtpGroupUi ftp(session);
-    ftp.OpenSidePanel();
-    ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
-    ASSERT_TRUE(ftp.Connect());
-    ASSERT_TRUE(WaitFor([&] { return ftp.Names().size() == 1; }));
-    ftp.Select({L"slow.jpg"});
-    SendMenuCommand(ftp.panel(), id::Holdingfolder1);
-    const fs::path partial = session.workFolder() / L"slow.jpg.part";
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(partial) && fs::file_size(partial) > 0; }));
+    const fs::path partial = SlowPartial(session);
     EXPECT_TRUE(Answers(window));
 
     Click(ftp[id::Button15]);
@@ -404,6 +502,7 @@ TEST(FtpGroup, ProfilesSurviveARestartKeepPasswordsProtectedAndReadTheOlderForm)
     WritePhoto(folders.pics() / L"p.jpg", 100, 80, 1);
     FtpServer server(folders.root);
     ASSERT_TRUE(server.ready()) << server.failure();
+    const std::string older = ReadAll(profiles);
 
     HWND window = session.Start();
     ASSERT_TRUE(window);
@@ -411,16 +510,23 @@ TEST(FtpGroup, ProfilesSurviveARestartKeepPasswordsProtectedAndReadTheOlderForm)
     EXPECT_EQ(ComboEntries(ftp[id::ComboBox1]), (std::vector<std::wstring>{L"old"}));
     EXPECT_EQ(ReadText(ftp[id::eServer]), L"127.0.0.1");
     EXPECT_EQ(ReadText(ftp[id::eFolder]), L"pics");
+    // Written before the options existed: passive and unencrypted.
+    EXPECT_FALSE(IsChecked(ftp[id::cbActiveMode]));
+    EXPECT_FALSE(IsChecked(ftp[id::cbEncrypted]));
     // The unscrambled password logs on.
     ASSERT_TRUE(ftp.Connect());
     ASSERT_EQ(ftp.Caption(), L"Disconnect") << TakeMessage(ftp.Pid());
     EXPECT_TRUE(WaitFor([&] { return ftp.Names() == std::vector<std::wstring>{L"p.jpg"}; }));
+    EXPECT_TRUE(HasCommand(server.Commands(), "EPSV"));
     Click(ftp[id::Button15]);
     ASSERT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+    // Reading and using it changed nothing in the file.
+    EXPECT_EQ(ReadAll(profiles), older);
 
     // A new profile after the first: saved, and the fields show the first profile again.
     ::SetWindowTextW(ftp[id::ComboBox1], L"zeta");
-    ftp.Fill(L"localhost", L"anna", Wide(kPassword), L"");
+    ftp.Fill(L"localhost:21", L"anna", Wide(kPassword), L"");
+    Click(ftp[id::cbActiveMode]);
     Click(ftp[id::Button16]);
     ASSERT_TRUE(WaitFor([&] { return ComboEntries(ftp[id::ComboBox1]).size() == 2; }));
     EXPECT_TRUE(WaitFor([&] { return ReadText(ftp[id::eServer]) == L"127.0.0.1"; }));
@@ -430,8 +536,10 @@ TEST(FtpGroup, ProfilesSurviveARestartKeepPasswordsProtectedAndReadTheOlderForm)
     const std::string written = ReadAll(profiles);
     EXPECT_LT(written.find("[old]"), written.find("[zeta]"));
     const std::string zeta = written.substr(written.find("[zeta]"));
-    EXPECT_NE(zeta.find("Server=localhost\r\nUsername=anna\r\nPassword=P:"), std::string::npos);
-    EXPECT_NE(zeta.find("\r\nFolder=\r\n"), std::string::npos);
+    EXPECT_NE(zeta.find("Server=localhost:21\r\nUsername=anna\r\nPassword=P:"), std::string::npos);
+    EXPECT_NE(zeta.find("\r\nFolder=\r\nActiveMode=1\r\nEncrypted=0\r\nTrustedCertificate=\r\n"),
+              std::string::npos)
+        << zeta;
     EXPECT_EQ(zeta.find(kPassword), std::string::npos) << "a password written as typed";
 
     // The next run reads what this one wrote: the protected password logs on.
@@ -440,8 +548,9 @@ TEST(FtpGroup, ProfilesSurviveARestartKeepPasswordsProtectedAndReadTheOlderForm)
     FtpGroupUi again(session);
     EXPECT_EQ(ComboEntries(again[id::ComboBox1]), (std::vector<std::wstring>{L"old", L"zeta"}));
     SelectComboEntry(again[id::ComboBox1], 1);
-    ASSERT_TRUE(WaitFor([&] { return ReadText(again[id::eServer]) == L"localhost"; }));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(again[id::eServer]) == L"localhost:21"; }));
     EXPECT_EQ(ReadText(again[id::eFolder]), L"");
+    EXPECT_TRUE(IsChecked(again[id::cbActiveMode]));
     ASSERT_TRUE(again.Connect());
     EXPECT_EQ(again.Caption(), L"Disconnect") << TakeMessage(again.Pid());
     Click(again[id::Button15]);
@@ -466,6 +575,352 @@ TEST(FtpGroup, ProfilesSurviveARestartKeepPasswordsProtectedAndReadTheOlderForm)
     EXPECT_NE(error.find(L"pictoraft.dat"), std::wstring::npos) << error.c_str();
     EXPECT_TRUE(Answers(session.window()));
     EXPECT_EQ(session.Close(), 0);
+}
+
+// Connected to a server folder holding A.JPG, with one.jpg on the work list: uploads
+// one.jpg and downloads A.JPG, each arriving byte for byte.
+void UploadOneAndDownloadA(FtpGroupUi& ftp, const FtpFolders& folders, PictoraftSession& session) {
+    ASSERT_TRUE(WaitFor([&] { return ftp.Names() == std::vector<std::wstring>{L"A.JPG"}; }));
+    Click(ftp[id::Button17]);
+    ASSERT_TRUE(WaitFor([&] { return ftp.Names().size() == 2; }, 60s));
+    EXPECT_EQ(ReadAll(folders.pics() / L"one.jpg"), ReadAll(session.workFolder() / L"one.jpg"));
+    ftp.Select({L"A.JPG"});
+    SendMenuCommand(ftp.panel(), id::Holdingfolder1);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(session.workFolder() / L"A.JPG"); }));
+    ::Sleep(300);
+    EXPECT_EQ(ReadAll(session.workFolder() / L"A.JPG"), ReadAll(folders.pics() / L"A.JPG"));
+}
+
+// Active mode when the profile asks for it, on a server at a port of its own typed after
+// the host.
+TEST(FtpGroup, ActiveModeStillWorksAndThePortComesFromTheServerBox) {
+    FtpFolders folders;
+    PictoraftSession session;
+    WritePhoto(folders.pics() / L"A.JPG", 320, 240, 7);
+    fs::create_directories(session.workFolder());
+    WritePhoto(session.workFolder() / L"one.jpg", 400, 300, 1);
+    FtpServer server(folders.root, {2121, {}, nullptr, false});
+    ASSERT_TRUE(server.ready()) << server.failure();
+
+    ASSERT_TRUE(session.Start());
+    Click(session.Control(id::Button2));
+    ASSERT_TRUE(WaitFor([&] { return ListEntries(session.Control(id::ListBox1)).size() == 1; }));
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ftp.Fill(L"127.0.0.1:2121", Wide(kUser), Wide(kPassword), L"pics");
+    Click(ftp[id::cbActiveMode]);
+    Click(ftp[id::cbEncrypted]);
+    session.Screenshot("ftp-options");
+    Click(ftp[id::cbEncrypted]);
+    ASSERT_TRUE(ftp.Connect());
+    ASSERT_EQ(ftp.Caption(), L"Disconnect") << TakeMessage(ftp.Pid());
+    ASSERT_NO_FATAL_FAILURE(UploadOneAndDownloadA(ftp, folders, session));
+    ftp.Select({L"one.jpg"});
+    SendMenuCommand(ftp.panel(), id::Deletefiles2);
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(folders.pics() / L"one.jpg"); }));
+    const std::string commands = server.Commands();
+    EXPECT_TRUE(HasCommand(commands, "PORT")) << commands;
+    EXPECT_FALSE(HasCommand(commands, "EPSV") || HasCommand(commands, "PASV")) << commands;
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
+
+    // A port that is no number is refused before any connection, with what is wrong.
+    Click(ftp[id::Button15]);
+    ASSERT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+    TypeText(ftp[id::eServer], L"127.0.0.1:21x");
+    ASSERT_TRUE(ftp.Connect());
+    const std::wstring refused = TakeMessage(ftp.Pid());
+    EXPECT_NE(refused.find(L"has no valid port"), std::wstring::npos) << refused.c_str();
+    EXPECT_EQ(session.Close(), 0);
+}
+
+fs::path CertificateFolder(const FtpFolders& folders) {
+    return folders.root / L"certs";
+}
+
+std::wstring Fingerprint(const FtpFolders& folders) {
+    return Wide(ReadAll(CertificateFolder(folders) / L"fingerprint"));
+}
+
+// With a certificate the system trusts, everything works encrypted, and what reached
+// the server's control socket never holds the password or any command in the clear
+// after AUTH TLS.
+TEST(FtpGroup, EncryptedConnectionsWorkAndNeverCarryThePasswordInTheClear) {
+    FtpFolders folders;
+    PictoraftSession session;
+    WritePhoto(folders.pics() / L"A.JPG", 320, 240, 7);
+    fs::create_directories(session.workFolder());
+    WritePhoto(session.workFolder() / L"one.jpg", 400, 300, 1);
+    FtpServer server(folders.root, {21, {}, L"certs", true});
+    ASSERT_TRUE(server.ready()) << server.failure();
+    const TrustedRoot root(ReadAll(CertificateFolder(folders) / L"root.der"));
+    ASSERT_TRUE(root);
+
+    ASSERT_TRUE(session.Start());
+    Click(session.Control(id::Button2));
+    ASSERT_TRUE(WaitFor([&] { return ListEntries(session.Control(id::ListBox1)).size() == 1; }));
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ftp.Fill(L"localhost", Wide(kUser), Wide(kPassword), L"pics");
+    Click(ftp[id::cbEncrypted]);
+    ASSERT_TRUE(ftp.Connect());
+    ASSERT_EQ(ftp.Caption(), L"Disconnect") << TakeMessage(ftp.Pid());
+    ASSERT_NO_FATAL_FAILURE(UploadOneAndDownloadA(ftp, folders, session));
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
+    Click(ftp[id::Button15]);
+    ASSERT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+    EXPECT_EQ(session.Close(), 0);
+
+    const std::string captured = server.Captured();
+    EXPECT_EQ(captured.rfind("AUTH TLS\r\n", 0), 0u) << captured.substr(0, 40);
+    EXPECT_GT(captured.size(), 200u);
+    for (const char* clear : {kPassword, "USER", "PASS", "STOR", "RETR"})
+        EXPECT_EQ(captured.find(clear), std::string::npos) << clear;
+    const std::string commands = server.Commands();
+    for (const char* verb : {"AUTH", "PBSZ", "PROT", "PASS", "STOR", "RETR"})
+        EXPECT_TRUE(HasCommand(commands, verb)) << verb << "\n" << commands;
+}
+
+// A certificate the system does not trust: its facts and a question. No leaves the
+// connection closed; yes trusts that certificate for the profile; another certificate
+// is asked about again.
+TEST(FtpGroup, AnUntrustedCertificateIsShownTrustedOnRequestAndAskedAgainWhenItChanges) {
+    FtpFolders folders;
+    PictoraftSession session;
+    WritePhoto(folders.pics() / L"A.JPG", 320, 240, 7);
+    const fs::path profiles = session.root() / L"program" / L"pictoraft.dat";
+    std::optional<FtpServer> server(std::in_place, folders.root,
+                                    FtpServerOptions{21, {}, L"certs"});
+    ASSERT_TRUE(server->ready()) << server->failure();
+    const std::wstring first = Fingerprint(folders);
+    ASSERT_EQ(first.size(), 95u) << first.c_str();
+
+    ASSERT_TRUE(session.Start());
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ::SetWindowTextW(ftp[id::ComboBox1], L"secure");
+    ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
+    Click(ftp[id::cbEncrypted]);
+    Click(ftp[id::Button16]);
+    ASSERT_TRUE(WaitFor([&] { return ComboEntries(ftp[id::ComboBox1]).size() == 1; }));
+
+    const auto ask = [&] {
+        Click(ftp[id::Button15]);
+        return WaitForMessageBox(ftp.Pid(), L"pictoraft", 30s);
+    };
+    MessageBoxWindow box = ask();
+    ASSERT_TRUE(box);
+    for (const std::wstring& part : std::vector<std::wstring>{
+             L"The certificate of 127.0.0.1 is not trusted: it ",
+             L"Subject: CN=localhost, O=Test Server", L"Issuer: CN=Pictoraft Test Root",
+             L"SHA-256 fingerprint:\r\n" + first.substr(0, 47) + L"\r\n" + first.substr(48),
+             L"Trust this certificate for this profile"})
+        EXPECT_NE(box.text.find(part), std::wstring::npos) << box.text.c_str();
+    // Once the box has painted itself.
+    ::Sleep(500);
+    ::RedrawWindow(box.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::Sleep(300);
+    SaveWindowScreenshot(box.window, fs::path(PICTORAFT_SCREENSHOTS) / "ftp-certificate.png");
+    PressButton(box, IDNO);
+    EXPECT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+    ::Sleep(500);
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
+    EXPECT_FALSE(HasCommand(server->Commands(), "USER"));
+
+    box = ask();
+    ASSERT_TRUE(box);
+    PressButton(box, IDYES);
+    ASSERT_TRUE(
+        WaitFor([&] { return ftp.Caption() == L"Disconnect" || MessageBoxShown(ftp.Pid()); }));
+    ASSERT_EQ(ftp.Caption(), L"Disconnect") << TakeMessage(ftp.Pid());
+    EXPECT_TRUE(WaitFor([&] { return ftp.Names() == std::vector<std::wstring>{L"A.JPG"}; }));
+    EXPECT_NE(ReadAll(profiles).find("TrustedCertificate=" +
+                                     ReadAll(CertificateFolder(folders) / L"fingerprint")),
+              std::string::npos);
+    Click(ftp[id::Button15]);
+    ASSERT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+    // Trusted now: the next connection asks nothing.
+    ASSERT_TRUE(ftp.Connect());
+    ASSERT_EQ(ftp.Caption(), L"Disconnect") << TakeMessage(ftp.Pid());
+    Click(ftp[id::Button15]);
+    ASSERT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+
+    // The server gets another certificate: asked again, with its own fingerprint.
+    server.reset();
+    fs::remove_all(CertificateFolder(folders));
+    server.emplace(folders.root, FtpServerOptions{21, {}, L"certs"});
+    ASSERT_TRUE(server->ready()) << server->failure();
+    const std::wstring second = Fingerprint(folders);
+    ASSERT_NE(second, first);
+    box = ask();
+    ASSERT_TRUE(box);
+    EXPECT_NE(box.text.find(second.substr(0, 47) + L"\r\n" + second.substr(48)), std::wstring::npos)
+        << box.text.c_str();
+    PressButton(box, IDNO);
+    EXPECT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect"; }));
+    EXPECT_EQ(session.Close(), 0);
+}
+
+// A server without TLS when the profile asks for it: no log-on in the clear.
+TEST(FtpGroup, AServerWithoutEncryptionIsNeverSentThePassword) {
+    FtpFolders folders;
+    PictoraftSession session;
+    FtpServer server(folders.root, {21, {}, nullptr, true});
+    ASSERT_TRUE(server.ready()) << server.failure();
+    ASSERT_TRUE(session.Start());
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
+    Click(ftp[id::cbEncrypted]);
+    ASSERT_TRUE(ftp.Connect());
+    const std::wstring message = TakeMessage(ftp.Pid());
+    EXPECT_NE(message.find(L"127.0.0.1 offers no encryption"), std::wstring::npos)
+        << message.c_str();
+    EXPECT_EQ(ftp.Caption(), L"Connect");
+    EXPECT_EQ(session.Close(), 0);
+    EXPECT_EQ(server.Captured().find(kPassword), std::string::npos);
+}
+
+// The scripted listing server (listing_server.py): `mode` and `count` choose what it
+// lists; it marks a listing begun and a data connection closed with files of its own.
+class ListingServer : public ServerScript {
+public:
+    ListingServer(const fs::path& folder, const std::string& mode, int count)
+        : ServerScript(folder) {
+        std::error_code ignored;
+        for (const wchar_t* name : {L"ready.listing", L"ready.closed"})
+            fs::remove(folder / name, ignored);
+        Start(Wide(LISTING_SERVER_SCRIPT) + L" 21 " + File(L"ready") + L" " + File(L"stop") + L" " +
+              Wide(mode) + L" " + std::to_wstring(count));
+    }
+    bool listing() const { return fs::exists(folder() / L"ready.listing"); }
+    bool dataClosed() const { return fs::exists(folder() / L"ready.closed"); }
+};
+
+int ListCount(HWND listBox) {
+    DWORD_PTR count = 0;
+    if (!::SendMessageTimeoutW(listBox, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count))
+        return -1;
+    return static_cast<int>(count);
+}
+
+TEST(FtpGroup, DisconnectDuringAListingEndsItAndClosesItsConnection) {
+    FtpFolders folders;
+    PictoraftSession session;
+    ListingServer server(folders.root, "trickle", 0);
+    ASSERT_TRUE(server.ready()) << server.failure();
+    HWND window = session.Start();
+    ASSERT_TRUE(window);
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ftp.Fill(L"127.0.0.1", L"anyone", L"anything", L"pics");
+    ASSERT_TRUE(ftp.Connect());
+    ASSERT_TRUE(WaitFor([&] { return server.listing(); }));
+    ::Sleep(300);
+    EXPECT_TRUE(Answers(window));
+    // The listing never ends by itself; "Disconnect" ends it and drops its sockets.
+    Click(ftp[id::Button15]);
+    EXPECT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect" && ftp.Names().empty(); }, 2s));
+    EXPECT_TRUE(WaitFor([&] { return server.dataClosed(); }, 5s));
+    ::Sleep(500);
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid()));
+    EXPECT_TRUE(ftp.Names().empty());
+    EXPECT_TRUE(Answers(window));
+    EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(FtpGroup, AListingOfAHundredThousandNamesNeverBlocksTheWindow) {
+    constexpr int kNames = 100000;
+    FtpFolders folders;
+    PictoraftSession session;
+    ListingServer server(folders.root, "many", kNames);
+    ASSERT_TRUE(server.ready()) << server.failure();
+    HWND window = session.Start();
+    ASSERT_TRUE(window);
+    FtpGroupUi ftp(session);
+    ftp.OpenSidePanel();
+    ftp.Fill(L"127.0.0.1", L"anyone", L"anything", L"pics");
+    const auto start = std::chrono::steady_clock::now();
+    Click(ftp[id::Button15]);
+    // The window answers every look (within two seconds) while the names arrive.
+    bool answered = true;
+    const bool filled = WaitFor(
+        [&] {
+            answered = answered && Answers(window);
+            return ListCount(ftp[id::ListBox2]) == kNames;
+        },
+        120s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::printf("a listing of %d names was in the list after %lld ms\n", kNames,
+                static_cast<long long>(took.count()));
+    EXPECT_TRUE(filled);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(ftp.Caption(), L"Disconnect");
+    // Looked up in the program (the system carries the text across): reading a hundred
+    // thousand entries one by one across processes would take minutes.
+    DWORD_PTR found = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(
+        ftp[id::ListBox2], LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+        reinterpret_cast<LPARAM>(L"picture-099999.jpg"), SMTO_ABORTIFHUNG, 10000, &found));
+    EXPECT_EQ(static_cast<int>(found), kNames - 1);
+    EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(FtpGroup, ADownloadStopsAtTheFirstLostConnectionWithOneMessage) {
+    FtpFolders folders;
+    PictoraftSession session;
+    fs::create_directories(session.workFolder());
+    // Two megabytes at 50 KB a second each: the server goes while the first one runs.
+    for (int i = 1; i <= 4; ++i)
+        WriteAll(folders.pics() / (L"slow" + std::to_wstring(i) + L".jpg"),
+                 std::string(2 << 20, '\x5A'));
+    std::optional<FtpServer> server(std::in_place, folders.root);
+    ASSERT_TRUE(server->ready()) << server->failure();
+    HWND window = session.Start();
+    ASSERT_TRUE(window);
+    FtpGroupUi ftp(session);
+    ASSERT_TRUE(ConnectToPics(ftp, 4));
+    ftp.Select({L"slow1.jpg", L"slow2.jpg", L"slow3.jpg", L"slow4.jpg"});
+    SendMenuCommand(ftp.panel(), id::Holdingfolder1);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& entry : fs::directory_iterator(session.workFolder()))
+            if (entry.path().extension() == L".part") return true;
+        return false;
+    }));
+    server.reset(); // the connection drops
+    const std::wstring message = TakeMessage(ftp.Pid());
+    EXPECT_NE(message, L"(no message box)");
+    // It names the server and says what happened.
+    EXPECT_NE(message.find(L"127.0.0.1"), std::wstring::npos) << message.c_str();
+    // No second message for the files still to come.
+    ::Sleep(2000);
+    EXPECT_FALSE(MessageBoxShown(ftp.Pid())) << message.c_str();
+    EXPECT_TRUE(Answers(window));
+    for (const auto& entry : fs::directory_iterator(session.workFolder()))
+        ADD_FAILURE() << "left in the work folder: " << entry.path();
+    EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(FtpGroup, ClosingDuringATransferEndsTheProgramAndLeavesNoPartialFile) {
+    FtpFolders folders;
+    PictoraftSession session;
+    WriteSlowFile(folders, session);
+    FtpServer server(folders.root);
+    ASSERT_TRUE(server.ready()) << server.failure();
+    HWND window = StartDownloadingSlowFile(session);
+    ASSERT_TRUE(window);
+    const fs::path partial = SlowPartial(session);
+
+    const auto closing = std::chrono::steady_clock::now();
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(session.program().WaitForExit(15s), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - closing);
+    std::printf("closing during a transfer took %lld ms\n", static_cast<long long>(took.count()));
+    EXPECT_LT(took, 2s);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_FALSE(fs::exists(session.workFolder() / L"slow.jpg"));
+    EXPECT_TRUE(fs::exists(session.settingsFile()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The side panel's holding folder: chosen through the folder dialog, "Copy TO" and
-// "Copy FROM" with real files, failures skipped silently, the text used as a prefix.
-#include "pictoraft_session.h"
+// "Copy FROM" with real files, failures skipped silently, a typed folder with or without
+// its final "\".
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 
 #include <gtest/gtest.h>
 
@@ -130,18 +131,25 @@ TEST_F(HoldingFolder, CopiesTheWorkListThereAndItsPicturesBack) {
     ::SetFileAttributesW((session_.workFolder() / L"hidden.jpg").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(HoldingFolder, ATypedFolderWithoutItsBackslashIsAPrefix) {
+TEST_F(HoldingFolder, ATypedFolderWithoutItsBackslashIsStillAFolder) {
     const fs::path out = session_.root() / L"Out";
     fs::create_directories(out);
     TypeText(Item(id::Edit3), out.wstring());
     const std::vector<std::wstring> entries = WorkList();
     Press(id::Button13);
-    // The pictures land beside the folder, named "Out" + entry.
-    EXPECT_TRUE(fs::is_empty(out));
-    for (const std::wstring& entry : entries)
-        EXPECT_TRUE(fs::exists(session_.root() / (L"Out" + entry))) << fs::path(entry).string();
+    for (const std::wstring& entry : entries) {
+        EXPECT_TRUE(fs::exists(out / entry)) << fs::path(entry).string();
+        EXPECT_FALSE(fs::exists(session_.root() / (L"Out" + entry))) << "not beside the folder";
+    }
+
+    // Copy FROM alike.
+    WritePhoto(out / L"back.jpg", 40, 30, 3);
+    Press(id::Button19);
+    EXPECT_TRUE(fs::exists(session_.workFolder() / L"back.jpg"));
 
     // An empty work list copies nothing.
+    fs::remove_all(out);
+    fs::create_directories(out);
     Click(session_.Control(id::Button4));
     WaitFor([&] { return WorkList().empty(); });
     TypeText(Item(id::Edit3), out.wstring() + L"\\");

@@ -1,4 +1,4 @@
-#include "local_http_server.h"
+#include "pictoraft/mainwindow/tests/local_http_server.h"
 
 #include "testing/ui_automation.h"
 

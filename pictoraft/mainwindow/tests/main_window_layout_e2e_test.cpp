@@ -1,6 +1,6 @@
 // The main window as the user first sees it: every control where the design puts it,
 // the start state, the side panel.
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 
 #include <commctrl.h>
 

@@ -2,28 +2,20 @@
 // settings file turns it off, and a picture whose worker failed marked on the work list.
 #include "pictoraft/batch/resize_file.h"
 #include "pictoraft/batch/resize_step.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/tests/fixtures.h"
-#include "pictoraft_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using namespace testing_ui;
 using namespace pictoraft_e2e;
 namespace test_support = pictoraft::test_support;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -43,11 +35,7 @@ double MeanDifference(const pictoraft::Bitmap& a, const pictoraft::Bitmap& b) {
 // Copies the one photo of the source folder onto the work list at 640 and waits for it.
 void CopyTheOnlyPhoto(PictoraftSession& session) {
     Click(session.Control(id::sizesItem2));
-    ASSERT_TRUE(session.ChooseSourceFolder(session.sourceFolder()));
-    HWND sources = session.Control(id::clBox1);
-    ASSERT_TRUE(WaitFor([&] { return ListEntries(sources).size() == 1; }));
-    SelectEntries(sources, {0});
-    Click(session.Control(id::Sel1));
+    ASSERT_TRUE(session.AddSourcePhotos(1));
     ASSERT_TRUE(WaitFor([&] { return ListEntries(session.Control(id::ListBox1)).size() == 1; }));
     ASSERT_TRUE(session.WaitForWorkers());
 }

@@ -1,4 +1,4 @@
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 
 #include "pictoraft/picture/jpeg_picture.h"
 #include "testing/folder_dialog.h"
@@ -95,9 +95,9 @@ PictoraftSession::~PictoraftSession() {
     RemoveTree(root_);
 }
 
-HWND PictoraftSession::Start() {
+HWND PictoraftSession::Start(Timeout timeout) {
     running_.emplace(Program::Start(program_.wstring()));
-    window_ = running_->WaitForWindow(L"Resize images for emailing");
+    window_ = running_->WaitForWindow(L"Resize images for emailing", timeout);
     return window_;
 }
 
@@ -126,6 +126,18 @@ bool PictoraftSession::ChooseFolderWith(HWND button, const fs::path& folder) {
     return WaitFor([&] { return !IsWindow(dialog) || !IsVisible(dialog); });
 }
 
+bool PictoraftSession::AddSourcePhotos(std::size_t count) {
+    if (!ChooseSourceFolder(source_)) return false;
+    HWND sources = Control(id::clBox1);
+    if (!WaitFor([&] { return ListEntries(sources).size() == count; })) return false;
+    std::vector<int> all(count);
+    for (std::size_t i = 0; i < count; ++i)
+        all[i] = static_cast<int>(i);
+    SelectEntries(sources, all);
+    Click(Control(id::Sel1));
+    return true;
+}
+
 bool PictoraftSession::WaitForWorkers() {
     return WaitFor([&] { return ReadText(Control(id::Label3)) == L"Active threads ( 0 )"; }, 60s);
 }
@@ -143,6 +155,7 @@ void PictoraftSession::Screenshot(const std::string& name) const {
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace pictoraft_e2e {
 
@@ -160,6 +173,13 @@ std::vector<std::uint8_t> ExpectedResize(const fs::path& source, int targetSize,
 std::vector<std::uint8_t> DiskBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 int IndexOf(HWND listBox, const std::wstring& entry) {

@@ -3,7 +3,7 @@
 // work folder emptied before and after.
 #pragma once
 
-#include "pictoraft/mainwindow/control_ids.h"
+#include "pictoraft/common/control_ids.h"
 #include "pictoraft/picture/bitmap.h"
 #include "testing/ui_automation.h"
 
@@ -34,7 +34,7 @@ public:
     fs::path settingsFile() const { return program_.parent_path() / L"pictoraft.ini"; }
 
     // Starts the program and waits for its main window.
-    HWND Start();
+    HWND Start(testing_ui::Timeout timeout = testing_ui::kDefaultTimeout);
     // Closes the window and waits for the program to end; returns its exit code.
     long Close();
     testing_ui::Program& program() { return *running_; }
@@ -45,6 +45,9 @@ public:
     bool ChooseSourceFolder(const fs::path& folder);
     // The same through the folder dialog that `button` opens.
     bool ChooseFolderWith(HWND button, const fs::path& folder);
+    // Lists the source folder, waits until it shows `count` photos and adds them all
+    // to the work list.
+    bool AddSourcePhotos(std::size_t count);
     // Waits until no worker is active.
     bool WaitForWorkers();
     void Screenshot(const std::string& name) const;
@@ -66,6 +69,8 @@ namespace pictoraft_e2e {
 std::vector<std::uint8_t> ExpectedResize(const fs::path& source, int targetSize, int filter,
                                          bool sharpen);
 std::vector<std::uint8_t> DiskBytes(const fs::path& path);
+// A file's bytes as text; empty when it cannot be read.
+std::string ReadAll(const fs::path& path);
 // The index of a list entry, -1 when absent.
 int IndexOf(HWND listBox, const std::wstring& entry);
 // Any visible message box of the program.

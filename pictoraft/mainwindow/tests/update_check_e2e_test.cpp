@@ -1,13 +1,15 @@
 // "Check for update" against a real HTTP server on loopback: the program's own release
 // number (411) compared with what the server publishes, and the server's failures.
-#include "local_http_server.h"
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/local_http_server.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 #include "win32/text.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -167,6 +169,30 @@ TEST_F(UpdateCheck, AReleaseNumberThatIsNotDecimalEndsInTheErrorBox) {
     PressButton(box, IDOK);
     WaitFor([&] { return !::IsWindow(box.window); });
     EXPECT_EQ(session_.Close(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UpdateCheck, ACloseCancelsARunningCheckAtOnce) {
+    std::ofstream(session_.settingsFile(), std::ios::binary)
+        << "[Settings]\r\nUpdateURL="
+        << win32::Utf8FromWide(server_->Url(L"/trickle/updates/updateinfo.ini")) << "\r\n";
+    ASSERT_TRUE(session_.Start());
+    Click(session_.Control(id::Button11));
+    // The check is under way: its button takes no second click meanwhile.
+    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(session_.Control(id::Button11)); }));
+    ::Sleep(1500);
+    const auto closing = std::chrono::steady_clock::now();
+    ::PostMessageW(session_.window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(session_.program().WaitForExit(15s), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - closing);
+    std::printf("closing during an update check took %lld ms\n",
+                static_cast<long long>(took.count()));
+    EXPECT_LT(took, 5s);
+    EXPECT_FALSE(MessageBoxShown(session_.program().id()));
 }
 
 } // namespace

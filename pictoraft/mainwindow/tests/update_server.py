@@ -7,6 +7,9 @@ Serves FOLDER on 127.0.0.1 at a free port, writes the port to PORT_FILE once it
 listens, and ends when STOP_FILE appears (or after ten minutes, should a test die
 without saying so). PORT_FILE is removed on the way out, which tells the test the
 server has stopped. Every answer forbids caching.
+
+A path starting with "/trickle" is answered with a promised megabyte sent one byte
+every half second, as a server on a bad line would, until the client goes.
 """
 import functools
 import http.server
@@ -23,12 +26,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        if not self.path.startswith("/trickle"):
+            return super().do_GET()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", "1000000")
+        self.end_headers()
+        deadline = time.monotonic() + 120
+        try:
+            while not os.path.exists(self.server.stop_file) and time.monotonic() < deadline:
+                self.wfile.write(b";")
+                self.wfile.flush()
+                time.sleep(0.5)
+        except OSError:
+            pass
+
 
 def main():
     folder, port_file, stop_file = sys.argv[1:4]
     handler = functools.partial(Handler, directory=folder)
     server = http.server.HTTPServer(("127.0.0.1", 0), handler)
     server.timeout = 0.2
+    server.stop_file = stop_file
     with open(port_file + ".partial", "w") as out:
         out.write(str(server.server_address[1]))
     os.replace(port_file + ".partial", port_file)

@@ -52,6 +52,22 @@ TEST(FileIo, NewFileNeverReplacesOne) {
     EXPECT_EQ(Entries(folder.path()), 1u);
 }
 
+// Windows' rename refuses to replace a read-only file, Wine's does not: the refusal
+// must not depend on it.
+TEST(FileIo, ReadOnlyFileIsKept) {
+    TempFolder folder;
+    const auto path = folder / "locked";
+    const std::vector<std::uint8_t> content{1, 2, 3};
+    WriteBytes(path, content);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_THROW(WriteFileReplacing(path, std::vector<std::uint8_t>{9}), FileError);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadBytes(path), content);
+    EXPECT_EQ(Entries(folder.path()), 1u);
+}
+
 TEST(FileIo, HandlesNamesOutsideAsciiAndWithSpaces) {
     TempFolder folder;
     const auto path = folder.path() / std::filesystem::path(u8"Fj\u00e4ll \u65e5\u672c.jpg");

@@ -39,11 +39,12 @@ TEST(IccProfile, ChunkedProfileIsReadWholeAndWrittenWithNewPixels) {
 
 TEST(IccProfile, OnlyRgbProfilesDescribeTheResult) {
     const Bitmap bitmap = RampBitmap(8, 8);
-    EXPECT_EQ(IccProfileOf(EncodeJpeg(bitmap, JpegEncoding{false, 90, FakeIccProfile("RGB ")})),
+    EXPECT_EQ(IccProfileOf(EncodeJpeg(bitmap, JpegEncoding{false, 90, FakeIccProfile("RGB "), {}})),
               FakeIccProfile("RGB "));
     for (const char* space : {"CMYK", "GRAY"})
-        EXPECT_TRUE(IccProfileOf(EncodeJpeg(bitmap, JpegEncoding{false, 90, FakeIccProfile(space)}))
-                        .empty())
+        EXPECT_TRUE(
+            IccProfileOf(EncodeJpeg(bitmap, JpegEncoding{false, 90, FakeIccProfile(space), {}}))
+                .empty())
             << space;
     EXPECT_TRUE(IccProfileOf(EncodeJpeg(bitmap, false)).empty());
     EXPECT_TRUE(ReadJpegHeader(EncodeJpeg(bitmap, false)).iccProfile.empty());

@@ -1,5 +1,7 @@
 #include "pictoraft/picture/tests/fixtures.h"
 
+#include "pictoraft/picture/failure_text.h"
+#include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/jpeg_picture.h"
 #include "pictoraft/picture/picture_error.h"
 #include "pictoraft/picture/rotate.h"
@@ -138,6 +140,43 @@ TEST(JpegFailures, PictureWithoutPixelsDoesNotReplaceAFile) {
     EXPECT_THROW(empty.save(path), JpegError);
     EXPECT_EQ(ReadBytes(path), good);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+} // namespace
+} // namespace pictoraft
+
+namespace pictoraft {
+namespace {
+
+// What the user reads about a file that failed: its name and what happened in words.
+TEST(FailureText, NamesTheFileAndSaysWhatHappened) {
+    const auto cut = [] {
+        auto stream = test_support::MakeJpegStream(test_support::RampBitmap(64, 64));
+        stream.resize(stream.size() / 2);
+        return stream;
+    }();
+    const std::vector<std::uint8_t> notJpeg{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+    const struct {
+        std::vector<std::uint8_t> stream;
+        const char* words;
+    } cases[] = {{cut, "the file ends before the picture does"},
+                 {notJpeg, "the file is not a JPEG picture"}};
+    for (const auto& c : cases) {
+        try {
+            DecodeJpeg(c.stream);
+            ADD_FAILURE() << c.words << ": decoded";
+        } catch (const JpegError& error) {
+            const std::string text = FailureText("C:/photos/photo.jpg", error);
+            EXPECT_EQ(
+                text.rfind("photo.jpg: JPEG error #" + std::to_string(error.code()) + ": ", 0), 0u)
+                << text;
+            EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        }
+    }
+    // A file error names its file already; other errors get the name in front.
+    const FileError missing(FileError::Kind::Open, "gone.jpg", "Not found.");
+    EXPECT_EQ(FailureText("gone.jpg", missing), missing.what());
+    EXPECT_EQ(FailureText("x/b.jpg", std::runtime_error("Out of paper")), "b.jpg: Out of paper");
 }
 
 } // namespace

@@ -51,7 +51,7 @@ Bitmap Busy(int width, int height) {
 
 Bitmap DecodeResampled(const Bytes& stream) {
     const auto header = ReadJpegHeader(stream);
-    return DecodeJpegResampled(stream, header.width / 2, header.height / 2, filterLanczos3);
+    return DecodeJpegResampled(stream, header.width / 2, header.height / 2, kFilterLanczos3);
 }
 
 TEST(JpegTruncation, DataThatRunsShortIsRefusedAndAMissingEndMarkerIsNot) {
@@ -129,7 +129,7 @@ TEST(JpegBombs, SmallStreamClaimingAHugePictureStopsAtItsFirstMissingRow) {
 
     // The streaming path gives no flat gray picture either.
     const Bytes wide = WithSize(MakeJpegStream(RampBitmap(16, 16)), 30000, 2000);
-    EXPECT_THROW(DecodeJpegResampled(wide, 640, 43, filterLanczos3), JpegError);
+    EXPECT_THROW(DecodeJpegResampled(wide, 640, 43, kFilterLanczos3), JpegError);
 }
 
 TEST(JpegBombs, EndlessProgressiveScansAreCutShort) {

@@ -35,39 +35,39 @@ TEST(ResampleBitmap, OneRowCases) {
         std::vector<Bgr> expected;
     } cases[] = {
         {"Box halfway centre takes the left pixel",
-         filterBox,
+         kFilterBox,
          {{10, 20, 30}, {40, 50, 60}},
          3,
          {{10, 20, 30}, {10, 20, 30}, {40, 50, 60}}},
         {"3 -> 2 reads mirrored position 3 as column 2",
-         filterTriangle,
+         kFilterTriangle,
          {{0, 0, 0}, {100, 40, 8}, {200, 80, 16}},
          2,
          {{50, 20, 4}, {175, 70, 14}}},
         {"halves round to even",
-         filterTriangle,
+         kFilterTriangle,
          {{2, 3, 0}, {3, 4, 5}},
          3,
          {{2, 3, 0}, {2, 4, 2}, {3, 4, 5}}},
         // At the dark foot of the step the sum is negative, at the bright shoulder above
         // 255: both are clamped, not wrapped.
         {"negative lobes are clamped",
-         filterLanczos3,
+         kFilterLanczos3,
          {black, black, black, white, white, white},
          11,
          {}},
         {"one pixel wide enlarged",
-         filterTriangle,
+         kFilterTriangle,
          {{0, 100, 200}},
          3,
          {{0, 100, 200}, {0, 100, 200}, {0, 100, 200}}},
         {"plain stretch repeats pixels",
-         filterNone,
+         kFilterNone,
          {{1, 2, 3}, {4, 5, 6}},
          4,
          {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}, {4, 5, 6}}},
         {"plain stretch drops pixels",
-         filterNone,
+         kFilterNone,
          {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}},
          2,
          {{2, 2, 2}, {4, 4, 4}}},
@@ -87,11 +87,11 @@ TEST(ResampleBitmap, OneRowCases) {
 TEST(ResampleBitmap, SameSizeIsIdentityForTriangleHermiteBox) {
     std::mt19937 random(7);
     const Bitmap source = RandomPicture(37, 23, random);
-    for (int filter : {filterBox, filterTriangle, filterHermite, filterNone}) {
+    for (int filter : {kFilterBox, kFilterTriangle, kFilterHermite, kFilterNone}) {
         Bitmap input = source;
         Bitmap destination(37, 23);
         ResampleBitmap(input, destination, filter);
-        EXPECT_EQ(destination, source) << resampleFilters[filter].name;
+        EXPECT_EQ(destination, source) << kResampleFilters[filter].name;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
     const int lanczosDrift = 3; // about 1% of the value
     const struct { int width, height; } sources[] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}};
     const struct { int width, height; } sizes[] = {{1, 1}, {5, 5}, {17, 9}, {40, 33}, {64, 3}};
-    for (int filter = filterNone; filter < resampleFilterCount; ++filter)
+    for (int filter = kFilterNone; filter < kResampleFilterCount; ++filter)
         for (const auto& s : sources)
             for (const auto& d : sizes) {
                 if (d.width < s.width || d.height < s.height) continue;
@@ -118,8 +118,8 @@ TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
                     Bitmap destination(d.width, d.height);
                     ResampleBitmap(source, destination, filter);
                     EXPECT_LE(LargestDifference(destination, value),
-                              filter == filterLanczos3 ? lanczosDrift : 0)
-                        << resampleFilters[filter].name << " " << s.width << "x" << s.height
+                              filter == kFilterLanczos3 ? lanczosDrift : 0)
+                        << kResampleFilters[filter].name << " " << s.width << "x" << s.height
                         << " -> " << d.width << "x" << d.height << " value " << int(value);
                 }
             }
@@ -129,12 +129,12 @@ TEST(ResampleBitmap, ConstantStaysConstantWhenEnlarging) {
 TEST(ResampleBitmap, SourceMayBeItsOwnDestination) {
     std::mt19937 random(8);
     const Bitmap original = RandomPicture(21, 13, random);
-    for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+    for (int filter = kFilterNone; filter < kResampleFilterCount; ++filter) {
         Bitmap separate = original, destination(21, 13);
         ResampleBitmap(separate, destination, filter);
         Bitmap same = original;
         ResampleBitmap(same, same, filter);
-        EXPECT_EQ(same, destination) << resampleFilters[filter].name;
+        EXPECT_EQ(same, destination) << kResampleFilters[filter].name;
     }
 }
 
@@ -143,7 +143,7 @@ TEST(ResampleBitmap, SourceMayBeItsOwnDestination) {
 TEST(ResampleBitmap, BoxReductionShowsUnnormalisedSteps) {
     Bitmap source = FilledPicture(11, 1, 100);
     Bitmap destination(5, 1);
-    ResampleBitmap(source, destination, filterBox);
+    ResampleBitmap(source, destination, kFilterBox);
     std::vector<int> values;
     for (const Bgr& p : PixelsOfRow(destination, 0))
         values.push_back(p.blue);
@@ -157,13 +157,13 @@ TEST(ResampleBitmap, GraySourceIsConvertedFirst) {
     Bitmap gray = RandomPicture(9, 7, random, PixelFormat::Gray8);
     Bitmap wide = gray;
     wide.ToBgr24();
-    for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+    for (int filter = kFilterNone; filter < kResampleFilterCount; ++filter) {
         Bitmap fromGray = gray, fromWide = wide;
         Bitmap a(4, 11, PixelFormat::Gray8), b(4, 11);
         ResampleBitmap(fromGray, a, filter);
         ResampleBitmap(fromWide, b, filter);
         EXPECT_EQ(fromGray.format(), PixelFormat::Bgr24);
-        EXPECT_EQ(a, b) << resampleFilters[filter].name;
+        EXPECT_EQ(a, b) << kResampleFilters[filter].name;
     }
 }
 
@@ -172,12 +172,12 @@ TEST(ResampleBitmap, ErrorsLeaveTheDestinationAlone) {
         int sourceWidth, sourceHeight, width, height, filter;
         const char* message;
     } cases[] = {
-        {0, 5, 4, 4, filterBSpline, "Source bitmap too small"},
-        {5, 0, 4, 4, filterNone, "Source bitmap too small"},
-        {0, 0, 0, 0, filterBSpline, "Source bitmap too small"},
-        {8, 8, 1, 4, filterMitchell, "Division by zero"},
-        {8, 8, 4, 1, filterBox, "Division by zero"},
-        {8, 8, 0, 4, filterBox, "Destination bitmap too small"},
+        {0, 5, 4, 4, kFilterBSpline, "Source bitmap too small"},
+        {5, 0, 4, 4, kFilterNone, "Source bitmap too small"},
+        {0, 0, 0, 0, kFilterBSpline, "Source bitmap too small"},
+        {8, 8, 1, 4, kFilterMitchell, "Division by zero"},
+        {8, 8, 4, 1, kFilterBox, "Division by zero"},
+        {8, 8, 0, 4, kFilterBox, "Destination bitmap too small"},
         {8, 8, 4, 4, 8, "Filter index out of range"},
         {8, 8, 4, 4, -1, "Filter index out of range"},
     };
@@ -195,17 +195,17 @@ TEST(ResampleBitmap, ErrorsLeaveTheDestinationAlone) {
     }
     Bitmap source(8, 8);
     Bitmap narrow(1, 4), empty(0, 3);
-    EXPECT_THROW(ResampleBitmap(source, narrow, filterLanczos3), std::domain_error);
-    EXPECT_THROW(ResampleBitmap(source, empty, filterBox), std::invalid_argument);
+    EXPECT_THROW(ResampleBitmap(source, narrow, kFilterLanczos3), std::domain_error);
+    EXPECT_THROW(ResampleBitmap(source, empty, kFilterBox), std::invalid_argument);
 }
 
 TEST(ResampleBitmap, SinglePixelSidesAgainstSinglePixelSources) {
-    for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+    for (int filter = kFilterNone; filter < kResampleFilterCount; ++filter) {
         Bitmap source = RowOf({{9, 8, 7}});
         Bitmap destination(1, 1);
         ResampleBitmap(source, destination, filter);
         EXPECT_EQ(PixelsOfRow(destination, 0), (std::vector<Bgr>{{9, 8, 7}}))
-            << resampleFilters[filter].name;
+            << kResampleFilters[filter].name;
     }
 }
 

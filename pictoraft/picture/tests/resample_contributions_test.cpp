@@ -37,21 +37,21 @@ TEST(ContributionLists, KnownLists) {
     } cases[] = {
         // Reduction 3 -> 2: column 1 is centred on source 2; position 3 mirrors onto 2,
         // and on the left position -1 mirrors onto 1 (the edge pixel is not repeated).
-        {filterTriangle, 3, 2, 0, {{1, 0.25f}, {0, 0.5f}, {1, 0.25f}}},
-        {filterTriangle, 3, 2, 1, {{1, 0.25f}, {2, 0.5f}, {2, 0.25f}}},
+        {kFilterTriangle, 3, 2, 0, {{1, 0.25f}, {0, 0.5f}, {1, 0.25f}}},
+        {kFilterTriangle, 3, 2, 1, {{1, 0.25f}, {2, 0.5f}, {2, 0.25f}}},
         // Box enlargement 2 -> 3: the halfway centre takes the left pixel only.
-        {filterBox, 2, 3, 0, {{0, 1.0f}}},
-        {filterBox, 2, 3, 1, {{0, 1.0f}}},
-        {filterBox, 2, 3, 2, {{1, 1.0f}}},
+        {kFilterBox, 2, 3, 0, {{0, 1.0f}}},
+        {kFilterBox, 2, 3, 1, {{0, 1.0f}}},
+        {kFilterBox, 2, 3, 2, {{1, 1.0f}}},
         // Same size: one entry of weight 1 on the pixel itself.
-        {filterHermite, 4, 4, 2, {{2, 1.0f}}},
-        {filterTriangle, 2, 3, 1, {{0, 0.5f}, {1, 0.5f}}},
+        {kFilterHermite, 4, 4, 2, {{2, 1.0f}}},
+        {kFilterTriangle, 2, 3, 1, {{0, 0.5f}, {1, 0.5f}}},
         // Enlargement weights are the kernel at whole distances.
-        {filterBSpline, 2, 3, 0, {{1, 1.0f / 6.0f}, {0, 2.0f / 3.0f}, {1, 1.0f / 6.0f}}},
-        {filterBell, 2, 5, 0, {{1, 0.125f}, {0, 0.75f}, {1, 0.125f}}},
+        {kFilterBSpline, 2, 3, 0, {{1, 1.0f / 6.0f}, {0, 2.0f / 3.0f}, {1, 1.0f / 6.0f}}},
+        {kFilterBell, 2, 5, 0, {{1, 0.125f}, {0, 0.75f}, {1, 0.125f}}},
         // A reach wider than the source: position -3 mirrors to 3, outside a 3-pixel
         // source, and is held at its last pixel.
-        {filterBSpline,
+        {kFilterBSpline,
          3,
          2,
          0,
@@ -64,19 +64,19 @@ TEST(ContributionLists, KnownLists) {
           {2, 0.125f / 6.0f / 2.0f}}},
     };
     for (const auto& c : cases) {
-        const ContributionLists lists(resampleFilters[c.filter], c.source, c.destination);
+        const ContributionLists lists(kResampleFilters[c.filter], c.source, c.destination);
         ASSERT_EQ(lists.DestinationSize(), c.destination);
         EXPECT_EQ(EntriesOf(lists, c.index), c.entries)
-            << resampleFilters[c.filter].name << " " << c.source << " -> " << c.destination
+            << kResampleFilters[c.filter].name << " " << c.source << " -> " << c.destination
             << " at " << c.index;
     }
 }
 
 TEST(ContributionLists, ZeroWeightsAreNeverStored) {
-    for (int f = filterBox; f < resampleFilterCount; ++f)
+    for (int f = kFilterBox; f < kResampleFilterCount; ++f)
         for (int source : {1, 2, 5, 17})
             for (int destination : {2, 3, 9, 40}) {
-                const ContributionLists lists(resampleFilters[f], source, destination);
+                const ContributionLists lists(kResampleFilters[f], source, destination);
                 for (int i = 0; i < destination; ++i)
                     for (const Contribution& c : lists[i])
                         EXPECT_NE(c.weight, 0.0f);
@@ -84,10 +84,10 @@ TEST(ContributionLists, ZeroWeightsAreNeverStored) {
 }
 
 TEST(ContributionLists, IndicesStayInsideTheSource) {
-    for (int f = filterBox; f < resampleFilterCount; ++f)
+    for (int f = kFilterBox; f < kResampleFilterCount; ++f)
         for (int source = 1; source <= 9; ++source)
             for (int destination = 2; destination <= 12; ++destination) {
-                const ContributionLists lists(resampleFilters[f], source, destination);
+                const ContributionLists lists(kResampleFilters[f], source, destination);
                 for (int i = 0; i < destination; ++i)
                     for (const Contribution& c : lists[i]) {
                         EXPECT_GE(c.sourceIndex, 0);
@@ -97,8 +97,8 @@ TEST(ContributionLists, IndicesStayInsideTheSource) {
 }
 
 TEST(ContributionLists, ZeroScaleIsADivisionByZero) {
-    EXPECT_THROW(ContributionLists(resampleFilters[filterLanczos3], 10, 1), std::domain_error);
-    EXPECT_NO_THROW(ContributionLists(resampleFilters[filterLanczos3], 1, 1));
+    EXPECT_THROW(ContributionLists(kResampleFilters[kFilterLanczos3], 10, 1), std::domain_error);
+    EXPECT_NO_THROW(ContributionLists(kResampleFilters[kFilterLanczos3], 1, 1));
 }
 
 } // namespace

@@ -21,8 +21,8 @@ Bitmap Resampled(Engine engine, const Bitmap& source, int width, int height, int
 TEST(ResampleEngines, ScalarAndSseAreAlwaysThere) {
     const auto engines = AvailableEngines();
     ASSERT_GE(engines.size(), 2u);
-    EXPECT_EQ(engines[0], Engine::scalar);
-    EXPECT_EQ(engines[1], Engine::sse2);
+    EXPECT_EQ(engines[0], Engine::Scalar);
+    EXPECT_EQ(engines[1], Engine::Sse2);
 }
 
 TEST(ResampleEngines, AllEnginesGiveTheReferenceBytes) {
@@ -36,11 +36,11 @@ TEST(ResampleEngines, AllEnginesGiveTheReferenceBytes) {
         if (width == 1 && sourceWidth > 1) width = 2;
         if (height == 1 && sourceHeight > 1) height = 2;
         const Bitmap source = RandomPicture(sourceWidth, sourceHeight, random);
-        for (int filter = filterBox; filter < resampleFilterCount; ++filter) {
-            const Bitmap reference = Resampled(Engine::scalar, source, width, height, filter);
+        for (int filter = kFilterBox; filter < kResampleFilterCount; ++filter) {
+            const Bitmap reference = Resampled(Engine::Scalar, source, width, height, filter);
             for (Engine engine : engines)
                 ASSERT_EQ(Resampled(engine, source, width, height, filter), reference)
-                    << EngineName(engine) << " " << resampleFilters[filter].name << " "
+                    << EngineName(engine) << " " << kResampleFilters[filter].name << " "
                     << sourceWidth << "x" << sourceHeight << " -> " << width << "x" << height;
         }
     }
@@ -53,12 +53,12 @@ TEST(ResampleEngines, LargerReductionsAndEnlargements) {
         int width, height;
     } sizes[] = {{64, 43}, {97, 201}, {640, 427}, {301, 203}, {11, 7}};
     for (const auto& size : sizes)
-        for (int filter = filterBox; filter < resampleFilterCount; ++filter) {
+        for (int filter = kFilterBox; filter < kResampleFilterCount; ++filter) {
             const Bitmap reference =
-                Resampled(Engine::scalar, source, size.width, size.height, filter);
+                Resampled(Engine::Scalar, source, size.width, size.height, filter);
             for (Engine engine : AvailableEngines())
                 ASSERT_EQ(Resampled(engine, source, size.width, size.height, filter), reference)
-                    << EngineName(engine) << " " << resampleFilters[filter].name << " -> "
+                    << EngineName(engine) << " " << kResampleFilters[filter].name << " -> "
                     << size.width << "x" << size.height;
         }
 }
@@ -67,8 +67,8 @@ TEST(ResampleEngines, LargerReductionsAndEnlargements) {
 TEST(ResampleEngines, PassesOverLineRangesMatchOnePass) {
     std::mt19937 random(5);
     const Bitmap source = RandomPicture(90, 50, random);
-    const ContributionLists columns(resampleFilters[filterLanczos3], 90, 33);
-    const ContributionLists rows(resampleFilters[filterLanczos3], 50, 21);
+    const ContributionLists columns(kResampleFilters[kFilterLanczos3], 90, 33);
+    const ContributionLists rows(kResampleFilters[kFilterLanczos3], 50, 21);
     for (Engine engine : AvailableEngines()) {
         Bitmap whole(33, 50), split(33, 50);
         HorizontalPass(engine, source, whole, columns, 0, 50);

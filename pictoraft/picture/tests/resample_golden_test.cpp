@@ -30,7 +30,7 @@ Bitmap Noise(int width, int height) {
 TEST(ResampleGolden, SameBytesOnEveryBuild) {
     const struct {
         int width, height;
-        std::uint64_t digests[resampleFilterCount];
+        std::uint64_t digests[kResampleFilterCount];
     } cases[] = {
         {20,
          15,
@@ -44,12 +44,12 @@ TEST(ResampleGolden, SameBytesOnEveryBuild) {
           5508384518001212017ull, 10564380361444065942ull}},
     };
     for (const auto& c : cases)
-        for (int filter = filterNone; filter < resampleFilterCount; ++filter) {
+        for (int filter = kFilterNone; filter < kResampleFilterCount; ++filter) {
             Bitmap source = Noise(53, 41);
             Bitmap destination(c.width, c.height);
             ResampleBitmap(source, destination, filter);
             EXPECT_EQ(Digest(destination), c.digests[filter])
-                << resampleFilters[filter].name << " -> " << c.width << "x" << c.height;
+                << kResampleFilters[filter].name << " -> " << c.width << "x" << c.height;
         }
 }
 

@@ -74,11 +74,11 @@ TEST(ResampleStream, JpegBandsGiveDecodeThenResampleBytes) {
         const Bitmap picture = RandomPicture(c.sourceWidth, c.sourceHeight, random);
         for (StreamKind kind : streamKinds) {
             const auto stream = MakeJpegStream(picture, kind);
-            for (int filter = filterBox; filter < resampleFilterCount; ++filter)
+            for (int filter = kFilterBox; filter < kResampleFilterCount; ++filter)
                 for (Engine engine : resample::AvailableEngines())
                     ASSERT_EQ(DecodeJpegResampled(stream, c.width, c.height, filter, engine),
                               DecodedThenResampled(stream, c.width, c.height, filter, engine))
-                        << KindName(kind) << " " << resampleFilters[filter].name << " "
+                        << KindName(kind) << " " << kResampleFilters[filter].name << " "
                         << resample::EngineName(engine) << " " << c.sourceWidth << "x"
                         << c.sourceHeight << " -> " << c.width << "x" << c.height;
         }
@@ -90,7 +90,7 @@ TEST(ResampleStream, AnyBandCutsGiveResampleBitmapBytes) {
     std::mt19937 random(5);
     const Bitmap source = RandomPicture(71, 57, random);
     const int bandHeights[] = {1, 3, 15, 16, 17, 40, 57};
-    for (int filter = filterBox; filter < resampleFilterCount; ++filter)
+    for (int filter = kFilterBox; filter < kResampleFilterCount; ++filter)
         for (Engine engine : resample::AvailableEngines()) {
             Bitmap input = source;
             Bitmap reference(33, 80);
@@ -105,7 +105,7 @@ TEST(ResampleStream, AnyBandCutsGiveResampleBitmapBytes) {
                     stream.TakeRows({rows.data() + y, static_cast<std::size_t>(count)});
                 }
                 ASSERT_EQ(stream.finish(), reference)
-                    << resampleFilters[filter].name << " " << resample::EngineName(engine)
+                    << kResampleFilters[filter].name << " " << resample::EngineName(engine)
                     << " bands of " << bandHeight;
             }
         }
@@ -155,14 +155,14 @@ TEST(ResampleStream, RefusesWhatResampleBitmapRefuses) {
         SizeCase size;
         int filter;
     } cases[] = {
-        {{0, 10, 5, 5}, filterLanczos3},
-        {{10, 0, 5, 5}, filterBox},
-        {{10, 10, 0, 5}, filterBell},
-        {{10, 10, 5, -1}, filterBox},
-        {{10, 10, 1, 5}, filterHermite},
-        {{10, 10, 5, 1}, filterMitchell},
+        {{0, 10, 5, 5}, kFilterLanczos3},
+        {{10, 0, 5, 5}, kFilterBox},
+        {{10, 10, 0, 5}, kFilterBell},
+        {{10, 10, 5, -1}, kFilterBox},
+        {{10, 10, 1, 5}, kFilterHermite},
+        {{10, 10, 5, 1}, kFilterMitchell},
         {{10, 10, 5, 5}, -1},
-        {{10, 10, 5, 5}, resampleFilterCount},
+        {{10, 10, 5, 5}, kResampleFilterCount},
         {{0, 0, 0, 0}, 99},
     };
     for (const auto& c : cases) {
@@ -185,8 +185,8 @@ TEST(ResampleStream, RefusesWhatResampleBitmapRefuses) {
 TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
     std::mt19937 random(3);
     const auto stream = MakeJpegStream(RandomPicture(30, 20, random));
-    EXPECT_THROW(DecodeJpegResampled(stream, 1, 10, filterLanczos3), std::domain_error);
-    EXPECT_THROW(DecodeJpegResampled(stream, 10, 10, filterNone), std::invalid_argument);
+    EXPECT_THROW(DecodeJpegResampled(stream, 1, 10, kFilterLanczos3), std::domain_error);
+    EXPECT_THROW(DecodeJpegResampled(stream, 10, 10, kFilterNone), std::invalid_argument);
 
     auto cut = stream;
     cut.resize(cut.size() * 2 / 3);
@@ -199,7 +199,7 @@ TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
             expectedCode = error.code();
         }
         try {
-            DecodeJpegResampled(bad, 10, 7, filterBSpline);
+            DecodeJpegResampled(bad, 10, 7, kFilterBSpline);
         } catch (const JpegError& error) {
             streamedCode = error.code();
         }
@@ -210,17 +210,17 @@ TEST(ResampleStream, RefusesBeforeDecodingAndReportsDecoderErrors) {
 TEST(ResampleStream, RowsMustMatchTheSourceHeight) {
     const Bitmap source = test_support::FilledPicture(8, 3, 100);
     const std::uint8_t* rows[] = {source.row(0), source.row(1), source.row(2), source.row(2)};
-    ResampleStream missing(8, 3, 4, 2, filterTriangle);
+    ResampleStream missing(8, 3, 4, 2, kFilterTriangle);
     missing.TakeRows({rows, 2});
     EXPECT_THROW(missing.finish(), std::logic_error);
 
-    ResampleStream extra(8, 3, 4, 2, filterTriangle);
+    ResampleStream extra(8, 3, 4, 2, kFilterTriangle);
     EXPECT_THROW(extra.TakeRows(rows), std::logic_error);
     extra.TakeRows({rows, 3});
     EXPECT_THROW(extra.TakeRows({rows, 1}), std::logic_error);
     Bitmap input = source;
     Bitmap reference(4, 2);
-    ResampleBitmap(input, reference, filterTriangle);
+    ResampleBitmap(input, reference, kFilterTriangle);
     EXPECT_EQ(extra.finish(), reference);
     EXPECT_THROW(extra.finish(), std::logic_error);
 }

@@ -1,6 +1,6 @@
 // The viewer and cropper window driven as a user drives it: opened from the work list,
 // fitted, cropped with a Ctrl-drag, stretched, sharpened, turned and written back.
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 
 #include "pictoraft/picture/jpeg_picture.h"
 #include "pictoraft/picture/resize_bilinear.h"
@@ -9,11 +9,14 @@
 #include "pictoraft/picture/tests/fixtures.h"
 #include "pictoraft/viewer/viewer_geometry.h"
 #include "pictoraft/viewer/viewer_ids.h"
+#include "testing/display_scale.h"
 #include "testing/pointer_input.h"
 #include "testing/screenshot.h"
 #include "win32/gdi.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -160,8 +163,8 @@ TEST_F(Viewer, FitsAPhotoAndCropsItWithACtrlDrag) {
 
     const std::wstring caption = CtrlDrag(viewer, {10, 10}, {110, 60}, false, "viewer-crop-drag");
     EXPECT_EQ(caption, L"Crop size: 437 x 219 px");
-    // The caption stays until the window's size changes; the band is gone again.
-    EXPECT_EQ(ReadText(viewer), L"Crop size: 437 x 219 px");
+    // The cropped picture is a new picture: the caption no longer shows a crop size.
+    EXPECT_EQ(ReadText(viewer), WindowCaption(366, 291));
     SaveShot(viewer, "viewer-after-crop");
 
     Run(viewer, menu::Replace1);
@@ -173,6 +176,28 @@ TEST_F(Viewer, FitsAPhotoAndCropsItWithACtrlDrag) {
     EXPECT_EQ(ReadText(viewer), WindowCaption(437, 219));
     // The main window's preview was reloaded from the replaced file.
     EXPECT_EQ(ReadText(session.Control(id::GroupBox1)), L"Image size: 437 x 219 pixels");
+}
+
+// At 150 % the viewer opens at its design size scaled; the photo is fitted into that
+// screen area, and a drag on the screen crops the picture's own pixels under it.
+TEST_F(Viewer, OpensScaledAt144DpiAndCropsWhatLiesUnderTheDrag) {
+    DisplayDpiSetting setting(144);
+    StartWith({{L"wide.jpg", {1600, 1200}}});
+    HWND viewer = OpenByDoubleClick(L"wide.jpg");
+    ASSERT_TRUE(viewer);
+    const SIZE client = ClientSize(viewer);
+    EXPECT_EQ(client.cx, 549);
+    EXPECT_EQ(client.cy, 437);
+    EXPECT_EQ(ReadText(viewer), WindowCaption(549, 437));
+    ::Sleep(300);
+    SaveShot(viewer, "viewer-fitted-photo-144dpi");
+    const pictoraft::Extent shown = pictoraft::DisplayedSize({1600, 1200}, {549, 437});
+    const pictoraft::Extent crop =
+        pictoraft::CropCaptionSize({15, 15, 165, 90}, {1600, 1200}, shown);
+    EXPECT_EQ(CtrlDrag(viewer, {15, 15}, {165, 90}), L"Crop size: " + std::to_wstring(crop.width) +
+                                                         L" x " + std::to_wstring(crop.height) +
+                                                         L" px");
+    EXPECT_EQ(crop.width, 437);
 }
 
 // Columns of one pixel, black and white by turns, reduced 4.37 times: smoothed they
@@ -229,7 +254,8 @@ TEST_F(Viewer, GesturesThatDoNotCrop) {
     EXPECT_EQ(DiskBytes(Work(L"wide.jpg")), Encoded(original));
 
     // Corners the wrong way round and past the picture's edge: normalised and clipped.
-    EXPECT_EQ(CtrlDrag(viewer, {360, 285}, {300, 200}), L"Crop size: 262 x 324 px");
+    // The caption is the size the crop makes: 1574 - 1311 = 263 columns.
+    EXPECT_EQ(CtrlDrag(viewer, {360, 285}, {300, 200}), L"Crop size: 263 x 324 px");
     Run(viewer, menu::Replace1);
     EXPECT_EQ(DiskBytes(Work(L"wide.jpg")),
               Encoded(pictoraft::CropBitmap(original, {1311, 876, 1574, 1200})));
@@ -271,6 +297,69 @@ TEST_F(Viewer, TallAndSmallPicturesAndFullSize) {
     EXPECT_EQ(full.cx, 300);
     EXPECT_EQ(full.cy, 200);
     SaveShot(viewer, "viewer-full-size");
+}
+
+// "Show full size" on a picture larger than the screen: the window stays inside the work
+// area and the picture scrolls, by keys, wheel and scroll bars.
+TEST_F(Viewer, AFullSizePictureLargerThanTheScreenScrollsInsideTheWorkArea) {
+    StartWith({{L"huge.jpg", {3000, 2000}}});
+    const Bitmap original = Decoded(L"huge.jpg");
+    HWND viewer = OpenByDoubleClick(L"huge.jpg");
+    ASSERT_TRUE(viewer);
+    PressKey(viewer, VK_RETURN);
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT place{};
+    ASSERT_TRUE(WaitFor([&] {
+        ::GetWindowRect(viewer, &place);
+        return (::GetWindowLongW(viewer, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) ==
+               (WS_HSCROLL | WS_VSCROLL);
+    }));
+    ::Sleep(300);
+    ::GetWindowRect(viewer, &place);
+    EXPECT_GE(place.left, work.left);
+    EXPECT_GE(place.top, work.top);
+    EXPECT_LE(place.right, work.right);
+    EXPECT_LE(place.bottom, work.bottom);
+    const SIZE client = ClientSize(viewer);
+    EXPECT_LT(client.cx, 3000);
+    EXPECT_LT(client.cy, 2000);
+    EXPECT_EQ(ReadText(viewer), WindowCaption(client.cx, client.cy));
+    SaveShot(viewer, "viewer-full-size-large");
+
+    // One to one: the pixels under a point change as the picture scrolls, and come back.
+    const auto column = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = 5; y < client.cy - 5; y += 37)
+            pixels.push_back(ScreenPixel(viewer, {40, y}));
+        return pixels;
+    };
+    const auto start = column();
+    for (WORD key : {VK_RIGHT, VK_RIGHT, VK_DOWN}) {
+        PressKey(viewer, key);
+        EXPECT_TRUE(WaitFor([&] { return column() != start; }, 5s)) << key;
+    }
+    PressKey(viewer, VK_HOME);
+    EXPECT_TRUE(WaitFor([&] { return column() == start; }, 5s));
+    ::PostMessageW(viewer, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_TRUE(WaitFor([&] { return column() != start; }, 5s)) << "the wheel scrolls";
+    ::PostMessageW(viewer, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_TRUE(WaitFor([&] { return column() == start; }, 5s));
+    ::PostMessageW(viewer, WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_TRUE(WaitFor([&] { return column() != start; }, 5s)) << "the scroll bar scrolls";
+    PressKey(viewer, VK_END);
+    ::Sleep(300);
+    SaveShot(viewer, "viewer-full-size-large-scrolled");
+
+    // A crop while scrolled takes the region under the band, at the scrolled place.
+    PressKey(viewer, VK_HOME);
+    ::Sleep(300);
+    PressKey(viewer, VK_RIGHT);
+    ::Sleep(300);
+    EXPECT_EQ(CtrlDrag(viewer, {10, 10}, {110, 60}), L"Crop size: 100 x 50 px");
+    Run(viewer, menu::Replace1);
+    EXPECT_EQ(DiskBytes(Work(L"huge.jpg")),
+              Encoded(pictoraft::CropBitmap(original, {30, 10, 130, 60})));
 }
 
 TEST_F(Viewer, StretchesSharpensTurnsAndReplacesBaseline) {
@@ -319,7 +408,27 @@ TEST_F(Viewer, StretchesSharpensTurnsAndReplacesBaseline) {
 }
 
 TEST_F(Viewer, ErrorsAndAnEntryNoLongerListed) {
-    StartWith({{L"a.jpg", {300, 200}}, {L"line.jpg", {1, 40}}, {L"dot.jpg", {2, 2}}});
+    StartWith({{L"a.jpg", {300, 200}},
+               {L"line.jpg", {1, 40}},
+               {L"dot.jpg", {2, 2}},
+               {L"cut.jpg", {64, 64}}});
+    // A picture cut short: the box names it and says what happened in words.
+    std::vector<std::uint8_t> cut = DiskBytes(Work(L"cut.jpg"));
+    cut.resize(cut.size() / 2);
+    std::ofstream(Work(L"cut.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    SelectEntries(work, {IndexOf(work, L"cut.jpg")});
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id::ListBox1, LBN_DBLCLK),
+                   reinterpret_cast<LPARAM>(work));
+    MessageBoxWindow damaged = WaitForMessageBox(session.program().id(), L"pictoraft");
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged.text.rfind(L"cut.jpg: JPEG error #", 0), 0u) << damaged.text.c_str();
+    EXPECT_NE(damaged.text.find(L": the file ends before the picture does"), std::wstring::npos)
+        << damaged.text.c_str();
+    PressButton(damaged, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !MessageBoxShown(session.program().id()); }));
+    EXPECT_FALSE(FindViewer() && IsVisible(FindViewer()));
+
     // Sharpen on a picture below 3 x 3: the standard error box, the picture kept.
     HWND viewer = OpenByDoubleClick(L"dot.jpg");
     ASSERT_TRUE(viewer);

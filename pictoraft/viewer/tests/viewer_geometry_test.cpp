@@ -59,7 +59,7 @@ TEST(ViewerGeometry, CropRectanglesOfEveryShape) {
         {"dragged up and to the left", {110, 60, 10, 10}, {437, 219}, Corners{44, 44, 481, 263}},
         {"dragged down and to the left", {110, 10, 10, 60}, {437, 219}, Corners{44, 44, 481, 263}},
         {"a click without moving", {50, 50, 50, 50}, {0, 0}, std::nullopt},
-        {"a flat line", {10, 50, 200, 50}, {831, 0}, std::nullopt},
+        {"a flat line", {10, 50, 200, 50}, {830, 0}, std::nullopt},
         {"past the right and bottom edges",
          {300, 200, 500, 400},
          {289, 324},
@@ -71,6 +71,25 @@ TEST(ViewerGeometry, CropRectanglesOfEveryShape) {
     for (const auto& c : cases) {
         EXPECT_EQ(CropCaptionSize(c.drag, picture, shown), c.caption) << c.what;
         EXPECT_EQ(CropRegion(c.drag, picture, shown), c.region) << c.what;
+    }
+}
+
+// What the caption says during the drag is what the crop makes, for every drag over
+// pictures in both orientations (a turned picture scales its sides differently).
+TEST(ViewerGeometry, TheCaptionIsTheSizeTheCropMakes) {
+    for (const Extent picture : {Extent{1600, 1200}, Extent{1200, 1600}, Extent{3000, 2001},
+                                 Extent{2001, 3000}, Extent{777, 333}}) {
+        const Extent shown = DisplayedSize(picture, kFirstClient);
+        for (int left = 0; left < shown.width; left += 7)
+            for (int right = left + 1; right <= shown.width; right += 13) {
+                const Corners drag{left, left % shown.height, right, right % shown.height + 1};
+                const auto region = CropRegion(drag, picture, shown);
+                if (!region) continue;
+                ASSERT_EQ(CropCaptionSize(drag, picture, shown),
+                          (Extent{region->right - region->left, region->bottom - region->top}))
+                    << picture.width << " x " << picture.height << ", drag " << left << "-"
+                    << right;
+            }
     }
 }
 

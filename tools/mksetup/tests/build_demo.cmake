@@ -29,10 +29,21 @@ if(DEMO_LIBRARY)
   file(COPY_FILE "${DEMO_LIBRARY}" "${WORK}/demo/Files/demo.dll")
 endif()
 
-# The pictures are made here rather than kept as binary files.
-run("${MKSETUP}" gradient 155 310 1E3C78 0A0A1E "${WORK}/demo/Wizard.bmp")
-run("${MKSETUP}" gradient 500 60 FFFFFF B4C8E6 "${WORK}/demo/Header.bmp")
-run("${MKSETUP}" gradient 640 480 002060 000000 "${WORK}/demo/Background.bmp")
+# Without its pictures the demo does not lint: each missing one is named, and the
+# script's background picture stops the build.
+file(COPY "${DEMO}/" DESTINATION "${WORK}/bare" PATTERN "*.bmp" EXCLUDE)
+execute_process(COMMAND ${MKSETUP} lint "${WORK}/bare" RESULT_VARIABLE status
+  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(status EQUAL 0)
+  message(FATAL_ERROR "lint passed a demo without pictures:\n${out}\n${err}")
+endif()
+foreach(expected "BKUsePicture=1: " "Background.bmp is missing" "Wizard.bmp: missing"
+    "Header.bmp: missing")
+  string(FIND "${err}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "lint without pictures does not say \"${expected}\":\n${err}")
+  endif()
+endforeach()
 
 if(EXISTS "${tool_dir}/setupstub.exe")
   set(stub "${tool_dir}/setupstub.exe")
@@ -55,6 +66,16 @@ if(NOT first STREQUAL second)
   message(FATAL_ERROR "two builds of the same project differ")
 endif()
 
+if(WINE_RUN)
+  # Windows shells leave patterns to the program: mksetup.exe expands them itself.
+  run("${MKSETUP}" inspect "${WORK}/ag?in*.exe")
+  execute_process(COMMAND ${MKSETUP} inspect "${WORK}/*.zip" RESULT_VARIABLE status
+    ERROR_VARIABLE err OUTPUT_QUIET)
+  string(FIND "${err}" "nothing matches" at)
+  if(status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "a pattern matching nothing was not refused (${status}): ${err}")
+  endif()
+endif()
 run("${MKSETUP}" inspect "${WORK}/setup.exe")
 foreach(expected
     "Data folder: _$_INSTALLER_Data_0000001_$_ (8 members)"

@@ -141,7 +141,8 @@ TEST(ScriptConversion, ReportsUnknownNamesAndBadTasks) {
                                       "generalinformation]\nprogramversion=1\n"
                                       "[Extras]\nAnything=1\n[InstallerTasks]\nA={CREATEFOLDER} | "
                                       "x || 1,1,1,1,1,1\nB={CREATEFOLDER} | x\n"
-                                      "; comment\n[CloseExistingPrograms]\n1=Title | 0\n");
+                                      "; comment\n[CloseExistingPrograms]\n1=Title | 0\n"
+                                      "[GENERALINFORMATION]\nAppVersion=2.1\n");
     Findings findings;
     const std::string converted = ConvertScript(script, "Script.kvs", findings);
     EXPECT_THAT(findings.warnings,
@@ -156,6 +157,27 @@ TEST(ScriptConversion, ReportsUnknownNamesAndBadTasks) {
     EXPECT_THAT(ReadableScript(converted), HasSubstr("A = {CREATEFOLDER} | x || 1,1,1,1,1,1\r\n"));
 }
 
+TEST(ScriptConversion, AppVersionAndAppPublisherAreKnownAndAMissingVersionWarned) {
+    Findings findings;
+    ConvertScript(ToCrLf("[GeneralInformation]\nProgramName=Demo\nAppVersion = 2.0.1 \n"
+                         "AppPublisher=Example Software\n"),
+                  "Script.kvs", findings);
+    EXPECT_THAT(findings.warnings, ::testing::IsEmpty());
+    EXPECT_EQ(TrimmedScriptValue(ToCrLf("[GeneralInformation]\nappversion = 2.0.1 \n"
+                                        "AppVersion=3\n"),
+                                 "generalinformation", "APPVERSION"),
+              "2.0.1");
+    for (const char* script :
+         {"[GeneralInformation]\nProgramName=Demo\n", "[GeneralInformation]\nAppVersion=\n",
+          "[ProductInfo]\nAppVersion=1\n"}) {
+        Findings without;
+        ConvertScript(ToCrLf(script), "Script.kvs", without);
+        EXPECT_THAT(without.warnings, ::testing::Contains(HasSubstr(
+                                          "Script.kvs: no AppVersion in [GeneralInformation]")))
+            << script;
+    }
+}
+
 // A minimal project that builds: script, one language, two files.
 class ProjectTest : public ::testing::Test {
 protected:
@@ -163,7 +185,7 @@ protected:
         fs::create_directories(project() / "Languages");
         fs::create_directories(project() / "Files" / "sub");
         WriteFileBytes(project() / "Script.kvs",
-                       "[GeneralInformation]\nProgramName=Test\n[InstallerTasks]\n"
+                       "[GeneralInformation]\nProgramName=Test\nAppVersion=1\n[InstallerTasks]\n"
                        "T={CREATEFOLDER} | <defaultinstallpath>\\x || 1,1,1,1,1,1\n"
                        "[SkipOverwrite]\n1=<defaultinstallpath>\\sub\\b.txt\n");
         std::string language = "[Information]\nName=English\n[LanguageDataInstaller]\n";
@@ -189,7 +211,7 @@ protected:
         Findings findings;
         const Project read = Read(findings);
         EXPECT_THAT(findings.errors, ::testing::IsEmpty());
-        return WriteSetup(read, {stub(), output, 42}, error);
+        return WriteSetup(read, {stub(), output, 42, {}}, error);
     }
     fs::path project() const { return scratch / "project"; }
     fs::path stub() const { return scratch / "stub.exe"; }
@@ -256,6 +278,7 @@ TEST_F(ProjectTest, BuildsAnInstallerTheRuntimeLoads) {
                 HasSubstr("T = {CREATEFOLDER} | <defaultinstallpath>\\x || 1,1,1,1,1,1"));
     EXPECT_THAT(report.str(), HasSubstr("sub/b.txt  3 bytes"));
     EXPECT_THAT(report.str(), HasSubstr("5 members, 5 intact, 0 damaged"));
+    EXPECT_THAT(report.str(), HasSubstr("AppVersion: 1; AppPublisher: (none)\n"));
 }
 
 TEST_F(ProjectTest, SameInputsGiveTheSameBytes) {
@@ -284,12 +307,12 @@ TEST_F(ProjectTest, FailedBuildKeepsThePreviousInstaller) {
     const Project read = Read(findings);
     fs::remove(project() / "Files" / "sub" / "b.txt"); // vanishes between reading and writing
     std::string error;
-    EXPECT_FALSE(WriteSetup(read, {stub(), setup, 1}, &error));
+    EXPECT_FALSE(WriteSetup(read, {stub(), setup, 1, {}}, &error));
     EXPECT_THAT(error, HasSubstr("b.txt"));
     EXPECT_EQ(ReadFileBytes(setup), "previous installer");
     EXPECT_FALSE(fs::exists(scratch / "setup.exe.partial"));
 
-    EXPECT_FALSE(WriteSetup(read, {scratch / "no-stub.exe", setup, 1}, &error));
+    EXPECT_FALSE(WriteSetup(read, {scratch / "no-stub.exe", setup, 1, {}}, &error));
     EXPECT_EQ(ReadFileBytes(setup), "previous installer");
 }
 
@@ -300,7 +323,8 @@ TEST_F(ProjectTest, LintFindsWhatWouldMisbehave) {
     WriteFileBytes(project() / "Header.bmp", GradientBitmap(400, 60, 0, 0));
     WriteFileBytes(project() / "Background.bmp", "not a picture");
     WriteFileBytes(project() / "Script.kvs",
-                   "[GeneralInformation]\nProgramName=Test\n[SkipOverwrite]\n1=<defaultinstallpath>"
+                   "[GeneralInformation]\nProgramName=Test\nAppVersion=1\n[SkipOverwrite]\n1=<"
+                   "defaultinstallpath>"
                    "\\missing.txt\n"
                    "2=<defaultinstallpath>\\SUB\\B.TXT\n[SkipUninstallFiles]\n1=\n");
     Findings findings;
@@ -319,6 +343,43 @@ TEST_F(ProjectTest, LintFindsWhatWouldMisbehave) {
             HasSubstr(
                 "[SkipOverwrite] 1: \"<defaultinstallpath>\\missing.txt\" names no installed file"),
             HasSubstr("[SkipUninstallFiles] 1: empty path")));
+}
+
+TEST_F(ProjectTest, LintNamesEveryFileTheScriptAsksForAndTheProjectLacks) {
+    fs::remove(project() / "Wizard.bmp");
+    const std::string keys = "[LookAndFeel]\nBKUseBK=1\nBKUsePicture=1\nShowLicense=1\n"
+                             "ShowInformation=1\n";
+    WriteFileBytes(project() / "Script.kvs", "[GeneralInformation]\nProgramName=Test\n" + keys);
+    Findings findings;
+    Read(findings);
+    EXPECT_THAT(
+        findings.errors,
+        ::testing::UnorderedElementsAre(
+            HasSubstr("[LookAndFeel] BKUsePicture=1: " + (project() / "Background.bmp").string() +
+                      " is missing"),
+            HasSubstr("[LookAndFeel] ShowLicense=1: " + (project() / "License.txt").string() +
+                      " is missing"),
+            HasSubstr("[LookAndFeel] ShowInformation=1: " +
+                      (project() / "Information.txt").string() + " is missing")));
+    EXPECT_THAT(findings.warnings, ::testing::IsSupersetOf({HasSubstr("Wizard.bmp: missing"),
+                                                            HasSubstr("Header.bmp: missing")}));
+
+    // A gradient background, a hidden background or the files present ask for nothing more.
+    for (const std::string& script :
+         {std::string("[LookAndFeel]\nBKUseBK=1\nBKUsePicture=1\nBKUseGradient=1\n"),
+          std::string("[LookAndFeel]\nBKUseBK=0\nBKUsePicture=1\nShowLicense=0\n")}) {
+        WriteFileBytes(project() / "Script.kvs", "[GeneralInformation]\nProgramName=T\n" + script);
+        Findings quiet;
+        Read(quiet);
+        EXPECT_THAT(quiet.errors, ::testing::IsEmpty()) << script;
+    }
+    WriteFileBytes(project() / "Script.kvs", "[GeneralInformation]\nProgramName=Test\n" + keys);
+    WriteFileBytes(project() / "Background.bmp", GradientBitmap(8, 8, 0, 0));
+    WriteFileBytes(project() / "License.txt", "licence");
+    WriteFileBytes(project() / "Information.txt", "information");
+    Findings complete;
+    Read(complete);
+    EXPECT_THAT(complete.errors, ::testing::IsEmpty());
 }
 
 TEST_F(ProjectTest, LfOnlyAndUtf8TextsAreStoredAsTheRuntimeReadsThem) {
@@ -370,14 +431,15 @@ TEST_F(ProjectTest, AccentedFileNameGoesFromProjectToInstalledFile) {
     const fs::path accented = fs::path(u8"Caf\u00e9 cr\u00e8me.txt");
     WriteFileBytes(project() / "Files" / "sub" / accented, "caf\xE9");
     WriteFileBytes(project() / "Script.kvs",
-                   "[GeneralInformation]\nProgramName=Test\n[SkipOverwrite]\n"
+                   "[GeneralInformation]\nProgramName=Test\nAppVersion=1\n[SkipOverwrite]\n"
                    "1=<defaultinstallpath>\\sub\\Caf\xC3\xA9 cr\xC3\xA8me.txt\n");
     Findings findings;
     const Project read = Read(findings);
     EXPECT_THAT(findings.errors, ::testing::IsEmpty());
-    EXPECT_THAT(findings.warnings, ::testing::IsEmpty()) << "the skip entry names the file";
+    EXPECT_THAT(findings.warnings, ::testing::Not(::testing::Contains(HasSubstr("SkipOverwrite"))))
+        << "the skip entry names the file";
     const fs::path setup = scratch / "setup.exe";
-    ASSERT_TRUE(WriteSetup(read, {stub(), setup, 7}, nullptr));
+    ASSERT_TRUE(WriteSetup(read, {stub(), setup, 7, {}}, nullptr));
 
     ASSERT_EQ(installer::ArchiveOpen(setup.string()), 1);
     ASSERT_EQ(installer::ArchiveFirst(), 1);
@@ -417,6 +479,26 @@ TEST_F(ProjectTest, InspectReadsMemberNamesOfAnyLength) {
     InspectSetup((scratch / "setup.exe").string(), report);
     EXPECT_THAT(report.str(), HasSubstr(longName + "  4 bytes"));
     EXPECT_THAT(report.str(), HasSubstr("4 members, 4 intact, 0 damaged"));
+}
+
+TEST_F(ProjectTest, InspectPrintsControlCharactersVisibly) {
+    const std::string folder = "_$_INSTALLER_Data_0000001_$_/";
+    installer::test_support::WriteInstallerFixture(
+        scratch / "setup.exe", "MZ",
+        {{folder + "Config/Script.kvs", "[GeneralInformation]\r\nProgramName=T\x1B[2K\r\n"},
+         {folder + "Languages/E.lng", "[Information]\r\nName=E\x1B[31m\r\n"},
+         {"a.txt", "a"},
+         {"hidden\x1B[1A\x1B[2K.txt", "b"}});
+    std::ostringstream report;
+    InspectSetup((scratch / "setup.exe").string(), report);
+    const std::string shown = report.str();
+    for (const char c : shown)
+        EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\n')
+            << "control character " << int(c) << " in\n"
+            << shown;
+    for (const char* escaped :
+         {"hidden\\x1B[1A\\x1B[2K.txt  1 bytes", "\"E\\x1B[31m\"", "T\\x1B[2K"})
+        EXPECT_THAT(shown, HasSubstr(escaped));
 }
 
 TEST(DosDateTime, ParsesAndRefuses) {

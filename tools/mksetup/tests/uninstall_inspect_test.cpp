@@ -130,6 +130,32 @@ TEST(UninstallInspect, ListsEveryStepInTheUninstallersOrder) {
                   "  23. say \"Information\": \"The program was uninstalled successfully.\"\n");
 }
 
+// Control characters in a crafted file: terminal escapes that would erase the line
+// naming a file outside the install folder are printed as escapes, not obeyed.
+TEST(UninstallInspect, PrintsControlCharactersVisibly) {
+    std::string text = InstalledDataFile();
+    for (const auto& [plain, crafted] : {
+             std::pair<std::string, std::string>{"read me.txt", "read me.txt\x1B[1A\x1B[2K"},
+             {"Demo Co", "Demo\x1B]0;title\x07"
+                         "Co"},
+             {"DEMO_HOME", "DEMO\tHOME\x7F"},
+         }) {
+        const std::size_t at = text.find(plain);
+        ASSERT_NE(at, std::string::npos) << plain;
+        text.replace(at, plain.size(), crafted);
+    }
+    std::ostringstream report;
+    DescribeUninstall(text, report);
+    const std::string shown = report.str();
+    for (const char c : shown)
+        EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\n')
+            << "control character " << int(c) << " in\n"
+            << shown;
+    for (const char* escaped :
+         {"read me.txt\\x1B[1A\\x1B[2K", "Demo\\x1B]0;title\\x07Co", "DEMO\\x09HOME\\x7F"})
+        EXPECT_NE(shown.find(escaped), std::string::npos) << escaped << "\n" << shown;
+}
+
 TEST(UninstallInspect, RefusesWhatNoUninstallerWouldAct) {
     const ScratchFolder scratch;
     std::string placeholders;

@@ -1,4 +1,5 @@
 // Photos as phones make them: orientation, colour profile, byte budgets, safe names.
+#include "tools/pictoraft-cli/file_date.h"
 #include "tools/pictoraft-cli/tests/cli_run.h"
 
 #include "pictoraft/batch/resize_step.h"
@@ -64,7 +65,7 @@ TEST(CliOrientation, EveryOrientationComesOutUprightOnEveryPath) {
             // Against the worker's way: the whole picture turned, then resized.
             Bitmap upright = DecodeJpeg(photo);
             OrientBitmap(upright, orientation);
-            const int filterIndex = std::string(filter) == "none" ? filterNone : filterLanczos3;
+            const int filterIndex = std::string(filter) == "none" ? kFilterNone : kFilterLanczos3;
             const Bitmap reference =
                 ResizeStep(upright, {swaps ? 40 : 60, swaps ? 60 : 40}, filterIndex, true);
             // Resampling before turning rounds a little differently (and with the sides
@@ -229,6 +230,28 @@ TEST(CliNames, SuffixWritesBesideAndNothingIsReplacedWithoutOverwrite) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(HeaderOf(folder / "photo-small.jpg").width, 50);
 
+    // A second run over the folder, its own results included: photo.jpg's result would
+    // be written over a named input, so nothing is done, whatever --overwrite says.
+    result = RunCapturing({"resize", "--size", "40", "--suffix", "-small", "--overwrite",
+                           FileText(folder / "photo.jpg"), FileText(folder / "photo-small.jpg"),
+                           FileText(folder / "other-small.JPEG")});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_TRUE(Has(result.err, "would be written over the input")) << result.err;
+    EXPECT_EQ(HeaderOf(folder / "photo-small.jpg").width, 50);
+    EXPECT_FALSE(fs::exists(folder / "photo-small-small.jpg"));
+
+    // A former result whose original is not named is skipped with one line; the rest go on.
+    result = RunCapturing({"resize", "--size", "40", "--suffix", "-small", "--overwrite",
+                           FileText(folder / "photo.jpg"), FileText(folder / "other-small.JPEG")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::exists(folder / "other-small-small.JPEG"));
+    EXPECT_TRUE(Has(result.out, "Skipped 1 input already ending in -small: ")) << result.out;
+    EXPECT_TRUE(Has(result.out, "1 done, 0 copied unchanged, 0 failed")) << result.out;
+    result = RunCapturing(
+        {"resize", "--size", "40", "--suffix", "-small", FileText(folder / "photo-small.jpg")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Has(result.out, "Skipped 1 input already ending in -small: ")) << result.out;
+
     // --out and -o refuse alike; a copy that fits too.
     WriteBytes(folder / "taken.jpg", {'x'});
     EXPECT_EQ(RunCapturing({"resize", "--size", "0", "-o", FileText(folder / "taken.jpg"),
@@ -256,6 +279,19 @@ TEST(CliNames, KeepDateGivesTheSourcesTime) {
     ASSERT_EQ(RunCapturing({"rotate", "--left", "--in-place", FileText(folder / "old.jpg")}).status,
               0);
     EXPECT_NE(fs::last_write_time(folder / "old.jpg"), then);
+}
+
+// The standard library's file clock ends in 2262; a camera with a wrong clock does not.
+TEST(CliNames, KeepDateKeepsADateAfter2262) {
+    TempFolder folder;
+    WriteBytes(folder / "future.jpg", MakeJpegStream(RampBitmap(120, 80)));
+    const FileDate year2300{10'413'792'000, 0}; // 2300-01-01 00:00 UTC
+    SetFileDate(folder / "future.jpg", year2300);
+    ASSERT_EQ(ReadFileDate(folder / "future.jpg"), year2300);
+    const auto result = RunCapturing({"resize", "--size", "60", "--keep-date", "--out",
+                                      FileText(folder / "out"), FileText(folder / "future.jpg")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileDate(folder / "out" / "future.jpg"), year2300);
 }
 
 } // namespace

@@ -94,4 +94,38 @@ TEST(CliProcess, ConvertsToTheFormatTheOutputNames) {
     EXPECT_EQ(turned.height(), 64);
 }
 
+#ifdef _WIN32
+// cmd.exe hands "*.jpg" to the program as typed: the program expands it.
+TEST(CliProcess, ExpandsWildcardsAsWindowsShellsLeaveThem) {
+    TempFolder folder;
+    for (const char* name : {"a.jpg", "b.JPG", "c1.jpg", "photo[1].jpg"})
+        WriteBytes(folder / name, MakeJpegStream(RampBitmap(80, 40)));
+    WriteBytes(folder / "notes.txt", {'x'});
+    fs::create_directories(folder / "folder.jpg");
+    const fs::path out = folder / "out";
+    auto resize = [&](const std::vector<std::wstring>& files, const fs::path& to) {
+        std::vector<std::wstring> arguments{L"resize", L"--size", L"20", L"--out", to.native()};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        return RunCli(arguments);
+    };
+
+    EXPECT_EQ(resize({(folder / "*.jpg").native()}, out), 0);
+    for (const char* name : {"a.jpg", "b.JPG", "c1.jpg", "photo[1].jpg"})
+        EXPECT_EQ(HeaderOf(out / name).width, 20) << name;
+    EXPECT_FALSE(fs::exists(out / "folder.jpg"));
+
+    // "?" is one character; a name with brackets is a plain name, not a pattern.
+    const fs::path out2 = folder / "out2";
+    EXPECT_EQ(resize({(folder / "c?.jpg").native(), (folder / "photo[1].jpg").native()}, out2), 0);
+    EXPECT_TRUE(fs::exists(out2 / "c1.jpg"));
+    EXPECT_TRUE(fs::exists(out2 / "photo[1].jpg"));
+    EXPECT_FALSE(fs::exists(out2 / "a.jpg"));
+
+    // A pattern that matches nothing stops the run before any work.
+    const fs::path out3 = folder / "out3";
+    EXPECT_EQ(resize({(folder / "a.jpg").native(), (folder / "*.png").native()}, out3), 2);
+    EXPECT_FALSE(fs::exists(out3 / "a.jpg"));
+}
+#endif
+
 } // namespace

@@ -65,6 +65,55 @@ TEST(CliSafety, TwoInputsForOneResultAreRefusedBeforeAnyWork) {
               2);
 }
 
+TEST(CliSafety, AResultNeverReplacesAnInputWhateverTheOptions) {
+    TempFolder folder;
+    fs::create_directories(folder / "out");
+    const auto a = MakeJpegStream(RampBitmap(120, 80));
+    const auto as = MakeJpegStream(RampBitmap(80, 120));
+    WriteBytes(folder / "a.jpg", a);
+    WriteBytes(folder / "a-s.jpg", as);
+    WriteBytes(folder / "out" / "a.jpg", as);
+    const std::vector<std::vector<std::string>> commands = {
+        // a.jpg's result is a-s.jpg, the other input, read after it would be replaced
+        {"resize", "--size", "40", "--suffix", "-s", "--overwrite", FileText(folder / "a.jpg"),
+         FileText(folder / "a-s.jpg")},
+        {"resize", "--size", "40", "--suffix", "-s", "--overwrite", "--jobs", "1",
+         FileText(folder / "a-s.jpg"), FileText(folder / "a.jpg")},
+        // a.jpg's result is out/a.jpg, the other input
+        {"rotate", "--left", "--out", FileText(folder / "out"), "--overwrite",
+         FileText(folder / "a.jpg"), FileText(folder / "out" / "a.jpg")},
+        // a result written over its own input is --in-place's work
+        {"sharpen", "-o", FileText(folder / "a.jpg"), "--overwrite", FileText(folder / "a.jpg")},
+        {"resize", "--size", "40", "--out", FileText(folder.path()), "--overwrite",
+         FileText(folder / "a.jpg")},
+    };
+    for (const auto& command : commands) {
+        const auto result = RunCapturing(command);
+        EXPECT_EQ(result.status, 2) << command[0] << " " << command[4] << "\n" << result.err;
+        EXPECT_TRUE(Has(result.err, "would be written over")) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(folder / "a.jpg"), a);
+    EXPECT_EQ(ReadBytes(folder / "a-s.jpg"), as);
+    EXPECT_EQ(ReadBytes(folder / "out" / "a.jpg"), as);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 3);
+}
+
+// The help promises it on every system: Windows' own rename refuses a read-only file,
+// Wine's does not.
+TEST(CliSafety, ReadOnlyFilesAreRefusedInPlace) {
+    TempFolder folder;
+    const auto photo = MakeJpegStream(RampBitmap(120, 80));
+    WriteBytes(folder / "locked.jpg", photo);
+    fs::permissions(folder / "locked.jpg", fs::perms::all, fs::perm_options::remove);
+    fs::permissions(folder / "locked.jpg", fs::perms::owner_read, fs::perm_options::add);
+    const auto result =
+        RunCapturing({"rotate", "--right", "--in-place", FileText(folder / "locked.jpg")});
+    fs::permissions(folder / "locked.jpg", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Has(result.err, "locked.jpg")) << result.err;
+    EXPECT_EQ(ReadBytes(folder / "locked.jpg"), photo);
+}
+
 TEST(CliSafety, PicturesAboveThePixelLimitFailBeforeDecoding) {
     TempFolder folder;
     // A few hundred bytes claiming 65500 x 65500 pixels.

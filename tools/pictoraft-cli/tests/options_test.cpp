@@ -44,6 +44,11 @@ TEST(CliOptions, ReadsEveryOption) {
               std::filesystem::path("y.BMP"));
     EXPECT_EQ(ParseOptions({"sharpen", "--in-place", "--", "--odd-name"}).files.front(),
               std::filesystem::path("--odd-name"));
+    EXPECT_EQ(defaults.metadata, MetadataMode::None);
+    EXPECT_EQ(ParseOptions({"rotate", "--left", "--metadata", "safe", "x", "--in-place"}).metadata,
+              MetadataMode::Safe);
+    EXPECT_EQ(ParseOptions({"resize", "--metadata", "all", "x", "--in-place"}).metadata,
+              MetadataMode::All);
     EXPECT_EQ(ParseOptions({}).command, Command::Help);
     EXPECT_EQ(ParseOptions({"resize", "--help"}).command, Command::Help);
 }
@@ -76,6 +81,8 @@ TEST(CliOptions, RefusesBadCommandLines) {
         {"resize", "--max-bytes", "0", "--in-place", "a"},
         {"resize", "--max-total-bytes", "lots", "--in-place", "a"},
         {"resize", "--max-pixels", "-5", "--in-place", "a"},
+        {"resize", "--metadata", "some", "--in-place", "a"},
+        {"resize", "--in-place", "a", "--metadata"},
     };
     for (const auto& arguments : bad) {
         std::string line;

@@ -78,7 +78,10 @@ TEST_F(CliRun, HelpDocumentsEveryCommandAndOption) {
                              "--keep-orientation",
                              "--max-pixels",
                              "--max-bytes",
-                             "--max-total-bytes"})
+                             "--max-total-bytes",
+                             "--metadata none|safe|all",
+                             "none (default)",
+                             "left as\n                they are"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Signed installers: `mksetup build --sign` with osslsigncode and a certificate chain
+made here with openssl (root, intermediate, signer; a time-stamp authority for the
+counter-signature).
+
+- osslsigncode verify accepts the signed installer; mksetup inspect names the signer
+  and says the signature covers the whole archive, and every member is intact;
+- the signed installer is the unsigned one with the signature after it;
+- one flipped payload byte makes verification fail;
+- bytes appended after the signature are reported as not covered and never read;
+- a stub that is signed itself gives the same installer as the unsigned stub;
+- a failing signing command leaves no installer behind.
+With WINE_RUN given, the signed and the unsigned installer also install silently
+under Wine and the installed files are compared byte for byte.
+
+usage: signing_test.py MKSETUP STUB DEMO_DIR WORK [WINE_RUN WINE_SESSION]"""
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print(f"FAILED: {message}", file=sys.stderr)
+
+
+def run(command, **options):
+    result = subprocess.run(command, capture_output=True, text=True, **options)
+    if result.returncode != 0:
+        sys.exit(f"{' '.join(command)} failed ({result.returncode}):\n{result.stdout}{result.stderr}")
+    return result
+
+
+EXTENSIONS = """[ca]
+basicConstraints=critical,CA:true
+keyUsage=critical,keyCertSign,cRLSign
+[signer]
+basicConstraints=CA:false
+keyUsage=critical,digitalSignature
+extendedKeyUsage=codeSigning
+[tsa]
+basicConstraints=CA:false
+keyUsage=critical,digitalSignature
+extendedKeyUsage=critical,timeStamping
+"""
+
+
+def make_certificates(folder):
+    """root -> intermediate -> signer, and a time-stamp authority under the root."""
+    os.makedirs(folder)
+    path = lambda name: os.path.join(folder, name)  # noqa: E731
+    with open(path("ext.cnf"), "w") as f:
+        f.write(EXTENSIONS)
+    run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path("root.key"),
+         "-out", path("root.pem"), "-days", "30", "-subj", "/CN=pictoraft Test Root/O=pictoraft tests",
+         "-addext", "basicConstraints=critical,CA:true",
+         "-addext", "keyUsage=critical,keyCertSign,cRLSign"])
+    for name, issuer, subject, extension in (
+            ("mid", "root", "/CN=pictoraft Test Intermediate/O=pictoraft tests", "ca"),
+            ("signer", "mid", "/CN=pictoraft Test Signer/O=pictoraft tests/C=DE", "signer"),
+            ("tsa", "root", "/CN=pictoraft Test Time Stamps/O=pictoraft tests", "tsa")):
+        run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", path(name + ".key"),
+             "-out", path(name + ".csr"), "-subj", subject])
+        run(["openssl", "x509", "-req", "-in", path(name + ".csr"), "-CA", path(issuer + ".pem"),
+             "-CAkey", path(issuer + ".key"), "-set_serial", str(len(name) * 1000 + 7),
+             "-out", path(name + ".pem"), "-days", "30", "-extfile", path("ext.cnf"),
+             "-extensions", extension])
+    with open(path("chain.pem"), "w") as chain:
+        for name in ("signer", "mid", "root"):
+            with open(path(name + ".pem")) as f:
+                chain.write(f.read())
+    with open(path("tsa-chain.pem"), "w") as chain:
+        for name in ("tsa", "root"):
+            with open(path(name + ".pem")) as f:
+                chain.write(f.read())
+    return path
+
+
+def verify(path, certificates):
+    return subprocess.run(["osslsigncode", "verify", "-CAfile", certificates("root.pem"),
+                           "-TSA-CAfile", certificates("root.pem"), "-in", path],
+                          capture_output=True, text=True)
+
+
+def install_under_wine(wine_run, session, installer, folder):
+    """Installs silently into C:\\<folder>; the installed files' Unix folder."""
+    run([wine_run, "--session", session, installer, "/VERYSILENT", "/NORESTART",
+         f"/DIR=C:\\{folder}"])
+    return os.path.join(session, "prefix", "drive_c", folder)
+
+
+def main():
+    mksetup, stub, demo, work = sys.argv[1:5]
+    wine = sys.argv[5:7]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    certificates = make_certificates(os.path.join(work, "certificates"))
+    project = os.path.join(work, "demo")
+    shutil.copytree(demo, project)
+    # Silent runs here start no programs (the demo's tasks would open Notepad and wait).
+    script = os.path.join(project, "Script.kvs")
+    with open(script, newline="") as f:
+        lines = f.read().splitlines(keepends=True)
+    with open(script, "w", newline="") as f:
+        f.writelines(line for line in lines
+                     if "{RUNPROGRAM}" not in line and "{VISITWEBSITE}" not in line)
+    sign = (f"osslsigncode sign -certs \"{certificates('chain.pem')}\" "
+            f"-key \"{certificates('signer.key')}\" -n pictoraft -h sha256 ")
+    # The counter-signature comes from osslsigncode's own time-stamp authority (2.6
+    # on); an older one signs without it, the chain still making a long signature.
+    usage = subprocess.run(["osslsigncode", "--help"], capture_output=True, text=True)
+    if "-TSA-certs" in usage.stdout + usage.stderr:
+        sign += (f"-TSA-certs \"{certificates('tsa-chain.pem')}\" "
+                 f"-TSA-key \"{certificates('tsa.key')}\" -TSA-time 1700000000 ")
+    else:
+        print("osslsigncode has no time-stamp authority: no counter-signature", file=sys.stderr)
+    sign += "-in {in} -out {out}"
+    build = [mksetup, "build", project, "--stub", stub, "--time", "2024-01-02 03:04:06"]
+
+    unsigned = os.path.join(work, "unsigned.exe")
+    signed = os.path.join(work, "signed.exe")
+    run(build + ["-o", unsigned])
+    run(build + ["-o", signed, "--sign", sign])
+
+    result = verify(signed, certificates)
+    check(result.returncode == 0, f"osslsigncode does not accept the installer:\n{result.stdout}{result.stderr}")
+    inspect = run([mksetup, "inspect", signed]).stdout
+    check("Signature: signed by CN=pictoraft Test Signer, O=pictoraft tests, C=DE; "
+          "it covers the whole archive" in inspect, f"inspect on the signed installer:\n{inspect[:400]}")
+    check(" 0 damaged" in inspect, "inspect finds damaged members in the signed installer")
+    check("Signature: none" in run([mksetup, "inspect", unsigned]).stdout,
+          "inspect calls the unsigned installer signed")
+    with open(unsigned, "rb") as f:
+        unsigned_bytes = f.read()
+    with open(signed, "rb") as f:
+        signed_bytes = f.read()
+    # Only the header's checksum and security entry differ within the unsigned length.
+    differing = [i for i in range(len(unsigned_bytes)) if unsigned_bytes[i] != signed_bytes[i]]
+    check(len(signed_bytes) > len(unsigned_bytes) + 2000 and len(differing) <= 12 and
+          all(i < 1024 for i in differing), f"the signed installer differs at {differing[:20]}")
+    check(os.access(signed, os.X_OK), "the signed installer lost its executable mode")
+
+    # A flipped payload byte (in the archive, well before the signature).
+    flipped = os.path.join(work, "flipped.exe")
+    damaged = bytearray(signed_bytes)
+    damaged[len(unsigned_bytes) - 5000] ^= 0x01
+    with open(flipped, "wb") as f:
+        f.write(damaged)
+    check(verify(flipped, certificates).returncode != 0, "a flipped payload byte still verifies")
+
+    # Bytes after the signature: not covered, never read.
+    appended = os.path.join(work, "appended.exe")
+    with open(appended, "wb") as f:
+        f.write(signed_bytes + b"PK\x05\x06" + bytes(18) + b"trailing bytes")
+    inspect = subprocess.run([mksetup, "inspect", appended], capture_output=True, text=True)
+    check(inspect.returncode == 0 and "NOT covered: 36 bytes after the signature" in inspect.stdout,
+          f"inspect on bytes after the signature:\n{inspect.stdout[:400]}{inspect.stderr}")
+
+    # A signed stub: its signature is left out, the installer equals the unsigned one.
+    signed_stub = os.path.join(work, "signed-stub.exe")
+    run(["osslsigncode", "sign", "-certs", certificates("chain.pem"), "-key",
+         certificates("signer.key"), "-in", stub, "-out", signed_stub])
+    from_signed_stub = os.path.join(work, "from-signed-stub.exe")
+    run([mksetup, "build", project, "--stub", signed_stub, "--time", "2024-01-02 03:04:06",
+         "-o", from_signed_stub])
+    check(filecmp.cmp(from_signed_stub, unsigned, shallow=False),
+          "a signed stub gives another installer than the unsigned stub")
+
+    # A failing signing command: an error, no installer, no partial files.
+    failed = os.path.join(work, "failed", "setup.exe")
+    os.makedirs(os.path.dirname(failed))
+    result = subprocess.run(build + ["-o", failed, "--sign", "false {in} {out}"],
+                            capture_output=True, text=True)
+    check(result.returncode != 0 and "signing command failed" in result.stderr,
+          f"a failing signing command: {result.returncode} {result.stderr}")
+    check(os.listdir(os.path.dirname(failed)) == [], "a failed signing left files behind")
+    result = subprocess.run(build + ["-o", failed, "--sign", "true"], capture_output=True, text=True)
+    check(result.returncode != 0 and "{in}" in result.stderr, "a command without {in} was taken")
+
+    if len(wine) == 2:
+        wine_run, session = wine
+        signed_folder = install_under_wine(wine_run, session, signed, "SignedDemo")
+        unsigned_folder = install_under_wine(wine_run, session, unsigned, "UnsignedDemo")
+        compared = 0
+        for root, _, files in os.walk(unsigned_folder):
+            for name in files:
+                if name.lower().startswith("uninst") and name.lower().endswith(".dat"):
+                    continue  # names its own install folder
+                relative = os.path.relpath(os.path.join(root, name), unsigned_folder)
+                other = os.path.join(signed_folder, relative)
+                check(os.path.isfile(other) and filecmp.cmp(os.path.join(root, name), other, shallow=False),
+                      f"{relative} differs between the signed and the unsigned installation")
+                compared += 1
+        check(compared >= 4, f"only {compared} installed files compared")
+        for folder in (signed_folder, unsigned_folder):
+            for name in os.listdir(folder):
+                if name.lower().startswith("uninst") and name.lower().endswith(".exe"):
+                    run([wine_run, "--session", session, os.path.join(folder, name), "/SILENT"])
+
+    if failures:
+        sys.exit(f"{len(failures)} checks failed")
+    print("signed installers work")
+
+
+if __name__ == "__main__":
+    main()
