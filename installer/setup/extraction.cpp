@@ -138,6 +138,10 @@ MemberOutcome TakeWrittenMembers(ExtractionState& state, ExtractionCallbacks& ca
     while (auto written = writer.TakeOldest(wait)) {
         const InflatedMember& member = written->member;
         int result = written->result;
+        // Two writers share the disk: one can find it full only because the other's
+        // unfinished file held the room for a moment, and a failed file is deleted.
+        // Every earlier member is settled now, so one more try of its own decides.
+        if (result != ArchiveOk && state.running == 1) result = WriteInflatedMember(member);
         while (result != ArchiveOk && state.running == 1) {
             LogRunLine("Cannot write: " + member.target);
             const auto answer = AskUnwritable(state, callbacks, member.target);
