@@ -287,13 +287,14 @@ int ArchiveExtractMember(const std::string& destinationFolder, int keepFolders) 
     // A folder entry has nothing to write once its folders exist.
     if (IsFolderEntry(target)) return ArchiveOk;
 
-    OutputFile file = OpenTarget(target, info.externalAttributes);
-    if (!file) return ArchiveCannotCreate;
-
+    // What can fail before a byte is written is tried first: a failure must not leave
+    // an empty file in place of the member, or of a file it was to replace.
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[ChunkSize]);
     if (!chunk) return ArchiveFailed;
     CurrentMemberReader member(openArchive.zip.get());
     if (!member.IsOpen()) return ArchiveFailed;
+    OutputFile file = OpenTarget(target, info.externalAttributes);
+    if (!file) return ArchiveCannotCreate;
 
     uLong crc = crc32(0L, Z_NULL, 0);
     std::uint64_t written = 0;

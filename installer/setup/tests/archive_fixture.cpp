@@ -9,6 +9,8 @@
 #include <atomic>
 #include <fstream>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace installer::test_support {
 
@@ -23,7 +25,7 @@ void WriteInstallerFixture(const std::filesystem::path& path, const std::string&
         info.dosDate = member.dosDateTime;
         info.external_fa = member.externalAttributes;
         const bool raw = member.storedCrc || member.statedSize;
-        const int method = raw || !member.deflate ? 0 : Z_DEFLATED;
+        const int method = raw || !member.deflate || member.unknownMethod ? 0 : Z_DEFLATED;
         ASSERT_EQ(zipOpenNewFileInZip2(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0,
                                        nullptr, method, method ? Z_DEFAULT_COMPRESSION : 0,
                                        raw ? 1 : 0),
@@ -44,6 +46,26 @@ void WriteInstallerFixture(const std::filesystem::path& path, const std::string&
         }
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    if (std::none_of(members.begin(), members.end(),
+                     [](const FixtureMember& member) { return member.unknownMethod; }))
+        return;
+    // The writer knows no other method: the stored members' headers are given one.
+    std::string bytes = ReadFileBytes(path);
+    for (const FixtureMember& member : members) {
+        if (!member.unknownMethod) continue;
+        // Local header: method at 8, name at 30; central entry: method at 10, name at 46.
+        for (const auto& [signature, methodAt, nameAt] :
+             {std::tuple<std::string, std::size_t, std::size_t>{"PK\x03\x04", 8, 30},
+              {"PK\x01\x02", 10, 46}}) {
+            for (std::size_t at = bytes.find(signature); at != std::string::npos;
+                 at = bytes.find(signature, at + 4)) {
+                if (bytes.compare(at + nameAt, member.name.size(), member.name) != 0) continue;
+                bytes[at + methodAt] = 14;
+                bytes[at + methodAt + 1] = 0;
+            }
+        }
+    }
+    WriteFileBytes(path, bytes);
 }
 
 std::filesystem::path WriteProbeInstaller(const std::filesystem::path& path,

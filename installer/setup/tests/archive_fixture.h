@@ -22,6 +22,12 @@ struct FixtureMember {
         statedSize = size;
         return *this;
     }
+    // Stored under a compression method the reader does not know (14): its data
+    // cannot be opened.
+    FixtureMember& WithUnknownMethod() {
+        unknownMethod = true;
+        return *this;
+    }
     FixtureMember& WithAttributes(std::uint32_t attributes) {
         externalAttributes = attributes;
         return *this;
@@ -32,6 +38,7 @@ struct FixtureMember {
     bool deflate = true;
     std::optional<std::uint32_t> storedCrc;  // a wrong CRC-32 to store instead of the real one
     std::optional<std::uint32_t> statedSize; // a wrong unpacked size to store (stored members)
+    bool unknownMethod = false;
     std::uint32_t externalAttributes = 0x20; // archive bit
     std::uint32_t dosDateTime = 0x5A6B5C2E;  // 2025-03-11 11:33:28
 };

@@ -244,6 +244,23 @@ TEST_F(Extraction, UnwritableTargetAsksAgainOnRetryAndSkipsOnIgnore) {
     EXPECT_FALSE(state.remainingTimePaused);
 }
 
+// A member whose data cannot be opened is asked about like an unwritable one, and
+// leaves neither an empty file nor an emptied one it was to replace.
+TEST_F(Extraction, AnUnreadableMemberLeavesNoEmptyFileOnIgnore) {
+    fs::create_directories(scratch / "dest");
+    WriteFileBytes(DestPath("kept.txt"), "old");
+    MakeInstaller({FixtureMember("kept.txt", "new").WithUnknownMethod(),
+                   FixtureMember("fresh.txt", "new").WithUnknownMethod(),
+                   {"next.txt", "n"}});
+    using Answer = ExtractionCallbacks::Answer;
+    callbacks.unwritableAnswers = {Answer::Ignore, Answer::Ignore};
+    EXPECT_EQ(ExtractPayload(state, callbacks), 1);
+    EXPECT_EQ(callbacks.questions.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(DestPath("kept.txt")), "old");
+    EXPECT_FALSE(fs::exists(DestPath("fresh.txt")));
+    EXPECT_EQ(ReadFileBytes(DestPath("next.txt")), "n");
+}
+
 TEST_F(Extraction, UnwritableTargetAbortedRollsBack) {
     fs::create_directories(DestPath("locked.txt"));
     MakeInstaller({{"first.txt", "1"}, {"locked.txt", "new"}, {"never.txt", "n"}});
