@@ -174,7 +174,13 @@ void CheckOlderInstallation() {
         // The upgrade path: the older one is removed quietly, and this one goes on.
         const int code = RunProgramAndWait(uninstaller, "/SILENT");
         LogRunLine("Older installation's uninstaller ended with exit code " + std::to_string(code));
-        if (code != 0)
+        // An uninstaller from before the silent switch returns at once, having removed
+        // nothing: only an entry that is gone shows the older installation went.
+        const bool stillListed = RegistryValueExists(
+            HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + name, "UninstallString");
+        if (code == 0 && stillListed)
+            LogRunLine("The older installation is still in the list of installed programs");
+        if (code != 0 || stillListed)
             EndWithError(nullptr, InstallerText(text::kUninstallationNeededFirst),
                          "The older installation could not be removed (exit code " +
                              std::to_string(code) + ").",

@@ -678,4 +678,42 @@ TEST_F(Unattended, ARunThatWroteNoFileIsAFailedInstallation) {
     EXPECT_EQ(fixture::ReadFileBytes(destination), "in the way");
 }
 
+// The silent upgrade: the older installation's uninstaller runs quietly first, and
+// one that ends without removing the older installation fails the run.
+TEST_F(Unattended, ASilentUpgradeRemovesTheOlderInstallationFirst) {
+    const std::wstring folder = L"C:\\Upgrade Probe";
+    const std::wstring entry =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\UpgradeProbe 1";
+    RemoveProbe(folder, L"UpgradeProbe 1");
+    std::string script = ProbeScript("UpgradeProbe", Narrow(folder));
+    script.insert(script.find("\r\n") + 2, "UninstallOlder=1\r\n");
+    const fs::path older = WriteProbe(scratch, "older.exe", script, {{"old.txt", "old"}});
+    const fs::path newer = WriteProbe(scratch, "newer.exe", script, {{"new.txt", "new"}});
+    const std::wstring silent = L"/VERYSILENT /LOG=\"" + LogPath(scratch) + L"\"";
+
+    ASSERT_EQ(RunSetup(older.wstring(), silent).exitCode, 0) << LogText(scratch);
+    ASSERT_TRUE(fs::exists(folder + L"\\old.txt"));
+    RunResult run = RunSetup(newer.wstring(), silent);
+    EXPECT_EQ(run.exitCode, 0) << LogText(scratch);
+    EXPECT_NE(LogText(scratch).find("uninstaller ended with exit code 0"), std::string::npos)
+        << LogText(scratch);
+    EXPECT_FALSE(fs::exists(folder + L"\\old.txt")) << "the older installation went first";
+    EXPECT_EQ(fixture::ReadFileBytes(folder + L"\\new.txt"), "new");
+    EXPECT_NE(RegistryText(HKEY_LOCAL_MACHINE, entry, L"UninstallString"), L"<missing>");
+
+    // An uninstaller that ends at once with 0 and removes nothing.
+    const std::wstring quitting = L"\"" + std::wstring(QUITTING_PROGRAM_EXE) + L"\"";
+    ASSERT_EQ(::SHSetValueW(HKEY_LOCAL_MACHINE, entry.c_str(), L"UninstallString", REG_SZ,
+                            quitting.c_str(), DWORD((quitting.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    run = RunSetup(older.wstring(), silent);
+    EXPECT_EQ(run.exitCode, 1603);
+    EXPECT_NE(LogText(scratch).find("still in the list of installed programs"), std::string::npos)
+        << LogText(scratch);
+    EXPECT_TRUE(run.windows.empty());
+    EXPECT_EQ(fixture::ReadFileBytes(folder + L"\\new.txt"), "new") << "nothing was touched";
+    EXPECT_FALSE(fs::exists(folder + L"\\old.txt"));
+    RemoveProbe(folder, L"UpgradeProbe 1");
+}
+
 } // namespace
