@@ -7,6 +7,7 @@
 #include "installer/setup/script.h"
 #include "installer/setup/setup_options.h"
 #include "installer/setup/shared_resources_win.h"
+#include "installer/setup/smooth_scale.h"
 #include "installer/setup/text_numbers.h"
 #include "installer/setup/texts.h"
 #include "win32/control_table.h"
@@ -16,8 +17,12 @@
 #include "win32/window.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace installer {
 
@@ -31,30 +36,46 @@ void DrawTextOn(HDC dc, const std::string& text, int x, int y, HFONT font, COLOR
     ::TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-// A copy of `source` (width x height) at the display's scale: smoothed when it grows,
-// never pixel-doubled.
-HBITMAP ScaledCopy(HDC screen, HBITMAP source, int width, int height) {
-    const int scaledWidth = win32::Scaled(width), scaledHeight = win32::Scaled(height);
-    win32::BitmapHandle copy(::CreateCompatibleBitmap(screen, scaledWidth, scaledHeight));
-    win32::MemoryDc from(::CreateCompatibleDC(screen));
-    win32::MemoryDc to(::CreateCompatibleDC(screen));
-    if (!copy || !from || !to) return nullptr;
-    win32::SelectedObject selectedFrom(from.get(), source);
-    win32::SelectedObject selectedTo(to.get(), copy.get());
-    if (scaledWidth == width && scaledHeight == height) {
-        ::BitBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, SRCCOPY);
-    } else {
-        ::SetStretchBltMode(to.get(), HALFTONE);
-        ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
-        ::StretchBlt(to.get(), 0, 0, scaledWidth, scaledHeight, from.get(), 0, 0, width, height,
-                     SRCCOPY);
-    }
+BITMAPINFO TopDownPixels(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A copy of `source` (width x height) at newWidth x newHeight, smoothed in code
+// (smooth_scale.h says why); an equal size is copied as it is.
+HBITMAP SmoothCopy(HDC screen, HBITMAP source, int width, int height, int newWidth, int newHeight) {
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    BITMAPINFO from = TopDownPixels(width, height);
+    if (::GetDIBits(screen, source, 0, UINT(height), pixels.data(), &from, DIB_RGB_COLORS) !=
+        height)
+        return nullptr;
+    if (newWidth != width || newHeight != height)
+        pixels = SmoothScale(pixels, width, height, newWidth, newHeight);
+    if (pixels.empty()) return nullptr;
+    win32::BitmapHandle copy(::CreateCompatibleBitmap(screen, newWidth, newHeight));
+    const BITMAPINFO to = TopDownPixels(newWidth, newHeight);
+    if (!copy || ::SetDIBits(screen, copy.get(), 0, UINT(newHeight), pixels.data(), &to,
+                             DIB_RGB_COLORS) != newHeight)
+        return nullptr;
     return copy.release();
+}
+
+// A copy of `source` (width x height, design pixels) at the display's scale.
+HBITMAP ScaledCopy(HDC screen, HBITMAP source, int width, int height) {
+    return SmoothCopy(screen, source, width, height, win32::Scaled(width), win32::Scaled(height));
 }
 
 class BackgroundWindow : public win32::Window {
 public:
-    bool Open(int width, int height, HBITMAP picture) {
+    // The window keeps the picture it shows: a static control does not own its image.
+    bool Open(int width, int height, win32::BitmapHandle picture) {
+        picture_ = std::move(picture);
         const std::wstring title = win32::WideFromAnsi(ScriptSettingsRecord().installerWindowTitle);
         win32::WindowPlacement placement;
         placement.caption = title.c_str();
@@ -81,9 +102,9 @@ public:
                          ::GetWindowLongW(handle(), GWL_STYLE) & ~WS_MAXIMIZEBOX);
         ::SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-        if (picture)
+        if (picture_)
             ::SendDlgItemMessageW(handle(), control_id::kBackgroundPicture, STM_SETIMAGE,
-                                  IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+                                  IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_.get()));
         ::ShowWindow(handle(), SW_SHOWMAXIMIZED);
         ::UpdateWindow(handle());
         return true;
@@ -96,23 +117,14 @@ private:
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
         return DefaultHandling(message, wParam, lParam);
     }
+
+    win32::BitmapHandle picture_;
 };
 
 HBITMAP StretchedPicture(HDC screen, const BitmapPicture& picture, int width, int height) {
-    HBITMAP source = BitmapFromPicture(picture);
+    const win32::BitmapHandle source(BitmapFromPicture(picture));
     if (!source) return nullptr;
-    win32::BitmapHandle owned(source);
-    win32::BitmapHandle result(::CreateCompatibleBitmap(screen, width, height));
-    win32::MemoryDc from(::CreateCompatibleDC(screen));
-    win32::MemoryDc to(::CreateCompatibleDC(screen));
-    if (!result || !from || !to) return nullptr;
-    win32::SelectedObject selectedFrom(from.get(), source);
-    win32::SelectedObject selectedTo(to.get(), result.get());
-    ::SetStretchBltMode(to.get(), HALFTONE);
-    ::SetBrushOrgEx(to.get(), 0, 0, nullptr);
-    ::StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, picture.width, picture.height,
-                 SRCCOPY);
-    return result.release();
+    return SmoothCopy(screen, source.get(), picture.width, picture.height, width, height);
 }
 
 } // namespace
@@ -137,26 +149,27 @@ HBITMAP BitmapFromPicture(const std::optional<BitmapPicture>& picture) {
                             info, DIB_RGB_COLORS);
 }
 
-std::array<HBITMAP, 7> MakeHeaderPictures() {
-    std::array<HBITMAP, 7> headers{};
+std::array<win32::BitmapHandle, 7> MakeHeaderPictures() {
+    std::array<win32::BitmapHandle, 7> headers;
     const auto& header = LoadedInstallerData().headerPicture;
     win32::BitmapHandle source(BitmapFromPicture(header));
     if (!source) return headers;
     win32::WindowDc screen(nullptr);
     const COLORREF colour = static_cast<COLORREF>(ScriptSettingsRecord().headerTextColor);
     for (int page = 0; page < 7; ++page) {
-        HBITMAP copy = ScaledCopy(screen.get(), source.get(), header->width, header->height);
+        win32::BitmapHandle copy(
+            ScaledCopy(screen.get(), source.get(), header->width, header->height));
         if (!copy) continue;
         win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
         if (dc) {
-            win32::SelectedObject selected(dc.get(), copy);
+            win32::SelectedObject selected(dc.get(), copy.get());
             const int titleNumber = text::kLicenseTitle + 2 * page; // title, then subtitle
             DrawTextOn(dc.get(), InstallerText(titleNumber), win32::Scaled(10), win32::Scaled(13),
                        SharedFont(FontNumber::HeaderTitle), colour);
             DrawTextOn(dc.get(), InstallerText(titleNumber + 1), win32::Scaled(10),
                        win32::Scaled(34), SharedFont(FontNumber::Normal), colour);
         }
-        headers[page] = copy;
+        headers[page] = std::move(copy);
     }
     return headers;
 }
@@ -208,19 +221,19 @@ HWND ShowBackground() {
     }
 
     win32::WindowDc screen(nullptr);
-    HBITMAP picture = nullptr;
+    win32::BitmapHandle picture;
     if (settings.bkUseGradient && !settings.bkUsePicture) {
         const COLORREF first =
             RGB(settings.bkFirstColorR, settings.bkFirstColorG, settings.bkFirstColorB);
         const COLORREF second =
             RGB(settings.bkSecondColorR, settings.bkSecondColorG, settings.bkSecondColorB);
         const bool topToBottom = !settings.bkVertical && settings.bkHorizontal;
-        picture = MakeGradient(width, height, first, second,
-                               topToBottom ? GradientDirection::TopToBottom
-                                           : GradientDirection::LeftToRight);
+        picture.reset(MakeGradient(width, height, first, second,
+                                   topToBottom ? GradientDirection::TopToBottom
+                                               : GradientDirection::LeftToRight));
     } else if (!settings.bkUseGradient && settings.bkUsePicture) {
         const auto& background = LoadedInstallerData().backgroundPicture;
-        if (background) picture = StretchedPicture(screen.get(), *background, width, height);
+        if (background) picture.reset(StretchedPicture(screen.get(), *background, width, height));
         if (!picture) {
             EndWithError(nullptr, InstallerText(text::kError),
                          InstallerText(text::kBackgroundPictureCorrupted), MB_ICONERROR,
@@ -231,7 +244,7 @@ HWND ShowBackground() {
     if (picture) {
         win32::MemoryDc dc(::CreateCompatibleDC(screen.get()));
         if (dc) {
-            win32::SelectedObject selected(dc.get(), picture);
+            win32::SelectedObject selected(dc.get(), picture.get());
             const COLORREF colour =
                 RGB(settings.bkTextColorR, settings.bkTextColorG, settings.bkTextColorB);
             if (!TrimSpaces(settings.bkText).empty())
@@ -245,7 +258,7 @@ HWND ShowBackground() {
 
     // Lives until the program ends, which destroys it.
     static auto window = std::make_unique<BackgroundWindow>();
-    if (!window->Open(width, height, picture)) return nullptr;
+    if (!window->Open(width, height, std::move(picture))) return nullptr;
     SetEndWindow(EndWindow::Background, window->handle());
     return window->handle();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "installer/setup/installer_data_bitmap.h"
+#include "win32/gdi.h"
 
 #include <windows.h>
 
@@ -20,7 +21,7 @@ HBITMAP ScaledPicture(const std::optional<BitmapPicture>& picture);
 // the display's scale, with
 // the page's title and subtitle drawn in HeaderTextColor; all null without a usable
 // header picture.
-std::array<HBITMAP, 7> MakeHeaderPictures();
+std::array<win32::BitmapHandle, 7> MakeHeaderPictures();
 
 enum class GradientDirection { LeftToRight, TopToBottom };
 HBITMAP MakeGradient(int width, int height, COLORREF first, COLORREF second,

@@ -8,6 +8,7 @@ add_library(installer_engine STATIC
   extraction.cpp
   write_behind.cpp
   fit_path_text.cpp
+  smooth_scale.cpp
   uninstaller_files.cpp
   setup_options.cpp
   destination_space.cpp
@@ -23,6 +24,7 @@ add_project_test(installer_engine_tests
     tests/extraction_test.cpp
     tests/uninstall_data_round_trip_test.cpp
     tests/fit_path_text_test.cpp
+    tests/smooth_scale_test.cpp
     tests/uninstaller_files_test.cpp
     tests/setup_options_test.cpp
     tests/small_drive_test.cpp

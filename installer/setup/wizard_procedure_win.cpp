@@ -25,6 +25,8 @@
 
 #include <objbase.h>
 
+#include <utility>
+
 namespace installer {
 
 namespace {
@@ -162,13 +164,13 @@ int RunWizard(const std::string& languageName) {
     CheckOlderInstallation();
 
     const SetupOptions& options = SetupOptionsRecord();
-    const std::array<HBITMAP, 7> headers = MakeHeaderPictures();
+    std::array<win32::BitmapHandle, 7> headers = MakeHeaderPictures();
     HWND background =
         ScriptSettingsRecord().bkUseBK && !options.Silent() ? ShowBackground() : nullptr;
 
     const ShortcutCounts counts =
         CountShortcutTasks(ScriptListsRecord().installerTasks, SystemVersionCode());
-    static Wizard wizard(headers, counts);
+    static Wizard wizard(std::move(headers), counts);
     if (!wizard.Open(background)) {
         // The reason follows the text, so that a user can pass it on.
         std::string message = InstallerText(text::kErrorOpeningWindow);

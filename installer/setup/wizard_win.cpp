@@ -32,6 +32,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <utility>
+
 namespace installer {
 
 namespace {
@@ -86,8 +88,8 @@ std::string ChooseFolder(HWND owner, const std::string& prompt, const std::strin
 
 } // namespace
 
-Wizard::Wizard(std::array<HBITMAP, 7> headers, ShortcutCounts counts)
-    : headers_(headers), counts_(counts), exitCode_(exit_code::kCancelled) {}
+Wizard::Wizard(std::array<win32::BitmapHandle, 7> headers, ShortcutCounts counts)
+    : headers_(std::move(headers)), counts_(counts), exitCode_(exit_code::kCancelled) {}
 
 Wizard::~Wizard() = default;
 
@@ -142,7 +144,7 @@ void Wizard::CreatePages() {
         HWND header = ::GetDlgItem(pages_[page].handle(), kHeaderPicture);
         if (header && page >= 1 && page <= 7 && headers_[page - 1])
             ::SendMessageW(header, STM_SETIMAGE, IMAGE_BITMAP,
-                           reinterpret_cast<LPARAM>(headers_[page - 1]));
+                           reinterpret_cast<LPARAM>(headers_[page - 1].get()));
     }
     const auto setPicture = [&](int page, int id, HBITMAP picture) {
         if (picture)

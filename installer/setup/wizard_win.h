@@ -16,7 +16,7 @@ namespace installer {
 
 class Wizard : public win32::Window {
 public:
-    Wizard(std::array<HBITMAP, 7> headers, ShortcutCounts counts);
+    Wizard(std::array<win32::BitmapHandle, 7> headers, ShortcutCounts counts);
     ~Wizard() override;
 
     // Creates the window (hidden) and all pages; false when it cannot be opened, and
@@ -65,7 +65,7 @@ private:
     void NoGroupClick();
     void WebsiteLinkClick();
 
-    std::array<HBITMAP, 7> headers_;
+    std::array<win32::BitmapHandle, 7> headers_;
     ShortcutCounts counts_;
     std::array<ContainerWindow, kPageCount> pages_;
     std::array<ContainerWindow, 3> frames_;
