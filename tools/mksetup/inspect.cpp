@@ -64,7 +64,8 @@ bool CheckMembers(const std::string& path, std::vector<MemberCheck>& members) {
 
 int InspectSetup(const std::string& path, std::ostream& out) {
     out << "Installer: " << path << "\n";
-    out << "Signature: " << SignatureLine(path) << "\n";
+    // The subject is the signer's to choose, as the names and values below are theirs.
+    out << "Signature: " << VisibleText(SignatureLine(path)) << "\n";
     const auto result =
         installer::LoadInstallerData(path, [] { return std::numeric_limits<std::int64_t>::max(); });
     const installer::InstallerData& data = installer::LoadedInstallerData();
@@ -84,9 +85,9 @@ int InspectSetup(const std::string& path, std::ostream& out) {
         TrimmedScriptValue(data.scriptText, "GeneralInformation", "AppVersion");
     const std::string publisher =
         TrimmedScriptValue(data.scriptText, "GeneralInformation", "AppPublisher");
-    out << "AppVersion: " << (version.empty() ? "(none)" : Windows1252ToUtf8(version))
-        << "; AppPublisher: " << (publisher.empty() ? "(none)" : Windows1252ToUtf8(publisher))
-        << "\n";
+    out << "AppVersion: " << (version.empty() ? "(none)" : VisibleText(Windows1252ToUtf8(version)))
+        << "; AppPublisher: "
+        << (publisher.empty() ? "(none)" : VisibleText(Windows1252ToUtf8(publisher))) << "\n";
     out << "Pictures: wizard " << (data.wizardPicture ? "yes" : "no") << ", header "
         << (data.headerPicture ? "yes" : "no") << ", background "
         << (data.backgroundPicture ? "yes" : "no") << "\n";

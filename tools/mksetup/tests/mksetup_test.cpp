@@ -485,7 +485,8 @@ TEST_F(ProjectTest, InspectPrintsControlCharactersVisibly) {
     const std::string folder = "_$_INSTALLER_Data_0000001_$_/";
     installer::test_support::WriteInstallerFixture(
         scratch / "setup.exe", "MZ",
-        {{folder + "Config/Script.kvs", "[GeneralInformation]\r\nProgramName=T\x1B[2K\r\n"},
+        {{folder + "Config/Script.kvs", "[GeneralInformation]\r\nProgramName=T\x1B[2K\r\n"
+                                        "AppVersion=1\x1B[2K\r\nAppPublisher=P\x07\r\n"},
          {folder + "Languages/E.lng", "[Information]\r\nName=E\x1B[31m\r\n"},
          {"a.txt", "a"},
          {"hidden\x1B[1A\x1B[2K.txt", "b"}});
@@ -496,8 +497,8 @@ TEST_F(ProjectTest, InspectPrintsControlCharactersVisibly) {
         EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\n')
             << "control character " << int(c) << " in\n"
             << shown;
-    for (const char* escaped :
-         {"hidden\\x1B[1A\\x1B[2K.txt  1 bytes", "\"E\\x1B[31m\"", "T\\x1B[2K"})
+    for (const char* escaped : {"hidden\\x1B[1A\\x1B[2K.txt  1 bytes", "\"E\\x1B[31m\"",
+                                "T\\x1B[2K", "AppVersion: 1\\x1B[2K; AppPublisher: P\\x07"})
         EXPECT_THAT(shown, HasSubstr(escaped));
 }
 
