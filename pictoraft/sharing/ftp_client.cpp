@@ -297,7 +297,7 @@ void FtpClient::Quit(bool awaitReply) {
 void FtpClient::Drop() {
     control_.reset();
     epsvRefused_ = false;
-    reader_ = ReplyReader();
+    reader_ = ReplyReader(kMaxLineLength, limits_.replyBytes);
 }
 
 } // namespace pictoraft::ftp

@@ -325,6 +325,18 @@ TEST_F(Fixture, AnEndlessMultiLineReplyStopsAtItsLimit) {
     EXPECT_LE(server.controlDelivered, kMaxReplyBytes + server.chunk);
 }
 
+// A client's own reply limit holds on every connection, not only until the first.
+TEST_F(Fixture, AReplyLimitGivenToTheClientHoldsOnEveryConnection) {
+    FtpLimits limits;
+    limits.replyBytes = 200;
+    FtpClient small(server, limits);
+    server.greeting = "220-" + std::string(300, 'x') + "\r\n220 Ready.\r\n";
+    for (int connection = 0; connection < 2; ++connection) {
+        EXPECT_THROW(small.Connect("h", 21, "anna", "s3cret"), FtpLimitError);
+        EXPECT_FALSE(small.Connected());
+    }
+}
+
 TEST_F(Fixture, ListingsStopAtTheirByteAndNameLimits) {
     server.chunk = 64 * 1024;
     client.Connect("h", 21, "anna", "s3cret");
