@@ -9,13 +9,13 @@ namespace pictoraft::cli {
 
 namespace {
 
-int ParseNumber(const std::string& option, const std::string& text, int lowest, int kHighest) {
+int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
     int value = 0;
     const auto* end = text.data() + text.size();
     const auto [next, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || next != end || value < lowest || value > kHighest)
+    if (error != std::errc() || next != end || value < lowest || value > highest)
         throw UsageError(option + " needs a whole number from " + std::to_string(lowest) + " to " +
-                         std::to_string(kHighest) + ", not \"" + text + "\"");
+                         std::to_string(highest) + ", not \"" + text + "\"");
     return value;
 }
 
@@ -200,7 +200,7 @@ const char* const helpText =
     "  -o FILE       with a single input: exactly FILE, as BMP when its name ends in\n"
     "                .bmp and as JPEG when it ends in .jpg or .jpeg\n"
     "  --suffix TEXT beside each input, TEXT added to its name (photo.jpg with -small:\n"
-    "                photo-small.jpg)\n"
+    "                photo-small.jpg); inputs already ending in TEXT are skipped\n"
     "  --in-place    replace the inputs themselves\n"
     "An existing result file is not replaced (that file fails, the others go on) unless\n"
     "--overwrite is given. A file is replaced only once its new content is completely\n"
@@ -218,7 +218,7 @@ const char* const helpText =
     "  --no-sharpen  skip the sharpening (strength 2.0) that follows every resize; with\n"
     "                sharpening a result must be at least 3 x 3 pixels.\n"
     "  --max-bytes N each result at most N bytes: encoded at quality 90, then at the\n"
-    "                kHighest quality down to 40 that fits, then smaller (same proportions,\n"
+    "                highest quality down to 40 that fits, then smaller (same proportions,\n"
     "                quality 40) until it fits; a file that cannot fit fails. Each file's\n"
     "                size, quality and bytes are reported. A picture that needs no resize\n"
     "                and is already small enough is copied unchanged.\n"

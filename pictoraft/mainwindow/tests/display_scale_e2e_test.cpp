@@ -1,6 +1,6 @@
 // The main window at 120, 144 and 192 dpi: its client area and every control are
 // their 96-dpi selves scaled, and no text is cut, with the side panel closed and open.
-#include "pictoraft_session.h"
+#include "pictoraft/mainwindow/tests/pictoraft_session.h"
 #include "testing/display_scale.h"
 
 #include <gtest/gtest.h>
