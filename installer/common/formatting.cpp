@@ -2,9 +2,9 @@
 
 #include "installer/common/text_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 namespace installer {
@@ -12,10 +12,17 @@ namespace {
 
 constexpr std::array<const char*, 7> kSizeUnits = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
 
+// value with `decimals` digits after the point (at most 9), ties to even as printf
+// rounds them. A size over a power of 1024 is exact in binary, and so is its scaled value.
 std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    decimals = std::clamp(decimals, 0, 9);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const auto scaled = static_cast<std::uint64_t>(std::nearbyint(value * double(scale)));
+    std::string text = std::to_string(scaled / scale);
+    if (decimals > 0) text += "." + ZeroPadded(scaled % scale, decimals);
+    return text;
 }
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian calendar).
@@ -30,6 +37,12 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
 
 } // namespace
 
+std::string ZeroPadded(std::uint64_t value, int width) {
+    std::string digits = std::to_string(value);
+    if (int(digits.size()) < width) digits.insert(0, std::size_t(width) - digits.size(), '0');
+    return digits;
+}
+
 std::string FormatSize(std::uint64_t bytes, int decimals) {
     int unit = 0;
     if (bytes != 0) {
@@ -41,7 +54,10 @@ std::string FormatSize(std::uint64_t bytes, int decimals) {
     if (unit < 0) unit = 0;
     if (unit >= static_cast<int>(kSizeUnits.size())) unit = static_cast<int>(kSizeUnits.size()) - 1;
     if (decimals < 0) decimals = 0;
-    const double value = static_cast<double>(bytes) / std::pow(1024.0, unit);
+    double divisor = 1;
+    for (int i = 0; i < unit; ++i)
+        divisor *= 1024;
+    const double value = static_cast<double>(bytes) / divisor;
     return Fixed(value, unit > 0 ? decimals : 0) + " " + kSizeUnits[static_cast<std::size_t>(unit)];
 }
 

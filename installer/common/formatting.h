@@ -6,6 +6,11 @@
 
 namespace installer {
 
+// value in decimal digits, at least `width` of them (leading zeros): "0042". The
+// installer programs write numbers this way instead of through printf, whose
+// implementation would add about 45 KB to each of them.
+std::string ZeroPadded(std::uint64_t value, int width);
+
 // "0 B", "1023 B", "1.5 KB": the unit is the largest power of 1024 not above the
 // size; bytes are written without decimals, larger units with `decimals`.
 std::string FormatSize(std::uint64_t bytes, int decimals);

@@ -1,5 +1,7 @@
 #include "installer/common/run_log.h"
 
+#include "installer/common/formatting.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -24,11 +26,10 @@ std::string TimeStamp() {
 #else
     localtime_r(&seconds, &local);
 #endif
-    char text[96] = {};
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(millis));
-    return text;
+    const auto two = [](int value) { return ZeroPadded(std::uint64_t(value), 2); };
+    return ZeroPadded(std::uint64_t(local.tm_year + 1900), 4) + "-" + two(local.tm_mon + 1) + "-" +
+           two(local.tm_mday) + " " + two(local.tm_hour) + ":" + two(local.tm_min) + ":" +
+           two(local.tm_sec) + "." + ZeroPadded(std::uint64_t(millis), 3);
 }
 
 } // namespace

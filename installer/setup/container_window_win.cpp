@@ -2,6 +2,8 @@
 
 #include "win32/display_dpi.h"
 
+#include <string>
+
 namespace installer {
 
 void ContainerWindow::Open(HWND parent, int id, int x, int y, int width, int height,
@@ -13,7 +15,9 @@ void ContainerWindow::Open(HWND parent, int id, int x, int y, int width, int hei
     while (index < classCount && brushes[index] != background)
         ++index;
     if (index == classCount && classCount < 8) brushes[classCount++] = background;
-    const std::wstring className = L"SetupContainer" + std::to_wstring(index);
+    // Not std::to_wstring: it formats through wide printf, which the stub has no other use for.
+    const std::string number = std::to_string(index);
+    const std::wstring className = L"SetupContainer" + std::wstring(number.begin(), number.end());
     win32::WindowPlacement placement;
     placement.style = WS_CHILD | WS_CLIPSIBLINGS;
     placement.exStyle = WS_EX_CONTROLPARENT;

@@ -1,6 +1,7 @@
 #include "installer/setup/write_uninstaller_win.h"
 
 #include "installer/common/file_removal.h"
+#include "installer/common/formatting.h"
 #include "installer/common/run_log.h"
 #include "installer/common/task_line.h"
 #include "installer/common/uninstall_entry.h"
@@ -13,8 +14,6 @@
 #include "installer/setup/uninstall_data_writer.h"
 #include "installer/setup/uninstall_records.h"
 
-#include <cstdio>
-
 namespace installer {
 
 namespace {
@@ -22,10 +21,7 @@ namespace {
 std::string TodayAsNumber() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    char text[48] = {};
-    std::snprintf(text, sizeof text, "%04u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth),
-                  unsigned(now.wDay));
-    return text;
+    return ZeroPadded(now.wYear, 4) + ZeroPadded(now.wMonth, 2) + ZeroPadded(now.wDay, 2);
 }
 
 // The files the installation recorded (the uninstaller's own two included), in KB.

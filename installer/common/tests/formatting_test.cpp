@@ -18,6 +18,9 @@ TEST(FormatSize, Examples) {
         {1024, 1, "1.0 KB"},
         {1536, 1, "1.5 KB"},
         {1536, 0, "2 KB"},
+        {2560, 0, "2 KB"}, // a tie goes to the even digit, as printf rounds
+        {1126, 2, "1.10 KB"},
+        {1023 * 1024 + 1000, 2, "1023.98 KB"},
         {1048576, 1, "1.0 MB"},
         {1048575, 1, "1024.0 KB"},
         {5ull * 1024 * 1024 * 1024, 2, "5.00 GB"},
@@ -28,6 +31,13 @@ TEST(FormatSize, Examples) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatSize(c.bytes, c.decimals), c.text) << c.bytes;
+}
+
+TEST(ZeroPadded, FillsToTheWidthAndNeverCuts) {
+    EXPECT_EQ(ZeroPadded(42, 4), "0042");
+    EXPECT_EQ(ZeroPadded(0, 3), "000");
+    EXPECT_EQ(ZeroPadded(12345, 2), "12345");
+    EXPECT_EQ(ZeroPadded(7, 0), "7");
 }
 
 const TimeWords kEnglish{"hour", "hours", "minute", "minutes", "second", "seconds", "n/a"};
