@@ -66,10 +66,17 @@ void StartProgram(std::string_view path, std::string_view parameters, int mode, 
         process = CreateNewProcess(file, arguments, folder, show);
     if (!process || wait != 1) return;
 
-    // The caller's callback keeps its windows alive; the process state is tested
-    // between calls without sleeping, as the callers expect.
-    while (::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT)
-        if (waitCallback) waitCallback();
+    if (!waitCallback) {
+        ::WaitForSingleObject(process.get(), INFINITE);
+        return;
+    }
+    // The caller's callback keeps its windows alive: it runs whenever messages arrive,
+    // and the wait sleeps otherwise instead of taking a processor from the very
+    // program it waits for.
+    const HANDLE handle = process.get();
+    while (::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT) ==
+           WAIT_OBJECT_0 + 1)
+        waitCallback();
 }
 
 int RunProgramAndWait(std::string_view path, std::string_view parameters) {
