@@ -50,7 +50,7 @@ def main():
 
     run(wine + [setup, "/VERYSILENT", "/NORESTART", "/DIR=C:\\Tools\\pictoraft",
                 "/LOG=C:\\pictoraft-setup.log"])
-    for name in ("pictoraft.exe", "readme.txt"):
+    for name in ("pictoraft.exe", "readme.txt", "License.txt"):
         check(os.path.isfile(os.path.join(install, name)), f"{name} is not installed")
     with open(os.path.join(bin_dir, "pictoraft.exe"), "rb") as a, \
             open(os.path.join(install, "pictoraft.exe"), "rb") as b:
