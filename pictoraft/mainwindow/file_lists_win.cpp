@@ -158,9 +158,8 @@ void TForm1::ListSourceFolder(std::wstring folder) {
 }
 
 void TForm1::clBox1Click() {
-    // The release of the button is counted from the main loop; a click whose release
-    // is taken by a nested message loop (a preview loading) changed the selection all
-    // the same, so the count follows the selection too.
+    // The count follows the selection here too, not only the button's release: a click
+    // changes the selection whatever happens to its release.
     RefreshSelectedCount();
     const int focused = SourceList().ItemIndex();
     if (focused < 0) return;

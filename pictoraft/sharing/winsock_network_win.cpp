@@ -12,7 +12,7 @@ namespace pictoraft::ftp {
 
 namespace {
 
-constexpr DWORD kPumpEveryMs = 100;
+constexpr DWORD kCheckEveryMs = 100;
 
 std::string SocketErrorText(int code) {
     const char* text = nullptr;
@@ -190,7 +190,7 @@ private:
 
 } // namespace
 
-WinsockNetwork::WinsockNetwork(std::function<bool()> pump) : pump_(std::move(pump)) {
+WinsockNetwork::WinsockNetwork(std::function<bool()> keepGoing) : keepGoing_(std::move(keepGoing)) {
     WSADATA data{};
     started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
@@ -202,9 +202,9 @@ WinsockNetwork::~WinsockNetwork() {
 void WinsockNetwork::Wait(unsigned long long socket, bool write) {
     for (;;) {
         const DWORD now = ::GetTickCount();
-        if (now - lastPump_ >= kPumpEveryMs) {
-            lastPump_ = now;
-            if (pump_ && !pump_()) aborted_ = true;
+        if (now - lastCheck_ >= kCheckEveryMs) {
+            lastCheck_ = now;
+            if (keepGoing_ && !keepGoing_()) aborted_ = true;
         }
         if (aborted_) throw FtpError("Disconnected.");
         fd_set ready;
@@ -213,7 +213,7 @@ void WinsockNetwork::Wait(unsigned long long socket, bool write) {
         FD_ZERO(&failed);
         FD_SET(static_cast<SOCKET>(socket), &ready);
         FD_SET(static_cast<SOCKET>(socket), &failed);
-        timeval wait{0, static_cast<long>(kPumpEveryMs * 1000)};
+        timeval wait{0, static_cast<long>(kCheckEveryMs * 1000)};
         const int count =
             ::select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed, &wait);
         if (count == SOCKET_ERROR) ThrowSocketError(::WSAGetLastError());

@@ -1,7 +1,7 @@
-// The FTP client's network over Winsock. Every wait is a select of at most 100 ms;
-// between them the pump runs the window's messages, so the window stays responsive
-// during a transfer. There are no time-outs: a wait ends when the peer answers or when
-// the user asks for the connection to go (RequestAbort, from a handler the pump ran).
+// The FTP client's network over Winsock, used on the FTP thread. Every wait is a select
+// of at most 100 ms, so that a cancel is seen soon. There are no time-outs: a wait ends
+// when the peer answers or when the user asks for the connection to go (RequestAbort,
+// or `keepGoing` turning false).
 #pragma once
 
 #include "pictoraft/sharing/ftp_transport.h"
@@ -12,9 +12,9 @@ namespace pictoraft::ftp {
 
 class WinsockNetwork : public Network {
 public:
-    // `pump` runs between waits; it returns false when the program is quitting, which
+    // `keepGoing` is asked between waits; false (a cancel, or the program quitting)
     // aborts the wait like RequestAbort.
-    explicit WinsockNetwork(std::function<bool()> pump);
+    explicit WinsockNetwork(std::function<bool()> keepGoing);
     ~WinsockNetwork() override;
     WinsockNetwork(const WinsockNetwork&) = delete;
     WinsockNetwork& operator=(const WinsockNetwork&) = delete;
@@ -27,15 +27,15 @@ public:
     void RequestAbort() { aborted_ = true; }
     void ClearAbort() { aborted_ = false; }
 
-    // Waits until the socket is readable (or writable); pumps and checks for an abort
-    // in between. For the streams of this network only.
+    // Waits until the socket is readable (or writable); checks for an abort in between. For the
+    // streams of this network only.
     void Wait(unsigned long long socket, bool write);
 
 private:
-    std::function<bool()> pump_;
+    std::function<bool()> keepGoing_;
     bool aborted_ = false;
     bool started_ = false;
-    unsigned long lastPump_ = 0;
+    unsigned long lastCheck_ = 0;
 };
 
 } // namespace pictoraft::ftp
