@@ -21,16 +21,25 @@ protected:
     const std::string output_ = TestProgramFolder() + "start_program_child.out";
 };
 
-TEST_F(StartProgramTest, WaitsForTheProcessCallingBack) {
+// The wait hands each message that arrives to the callback, and sleeps otherwise: a
+// few calls over the child's 300 ms, not thousands from a spinning loop.
+TEST_F(StartProgramTest, WaitsForTheProcessCallingBackForMessages) {
     for (const int mode : {0, 1}) {
         int calls = 0;
-        StartProgram(child_, "\"" + output_ + "\" 300", mode, 1, 1, [&] { ++calls; });
+        ::PostThreadMessageW(::GetCurrentThreadId(), WM_APP, 0, 0);
+        StartProgram(child_, "\"" + output_ + "\" 300", mode, 1, 1, [&] {
+            ++calls;
+            MSG message;
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            }
+        });
         // The child writes its report just before it ends.
         const std::string report = ReadWholeFile(output_);
         EXPECT_EQ(report,
                   TestProgramFolder().substr(0, TestProgramFolder().size() - 1) + "\nhidden\n")
             << "mode " << mode;
-        EXPECT_GT(calls, 0) << "mode " << mode;
+        EXPECT_GE(calls, 1) << "mode " << mode;
+        EXPECT_LE(calls, 20) << "mode " << mode << ": the wait spins";
         ::DeleteFileA(output_.c_str());
     }
 }
