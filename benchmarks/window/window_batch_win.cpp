@@ -107,11 +107,12 @@ int wmain(int argc, wchar_t** argv) {
     fs::create_directories(programFolder);
     // The photos go to the system drive: the folder picker's tree reaches it under Wine
     // (Wine's drive for the Unix root cannot be selected in it).
+    // Emptied first: photos of an earlier run with another set must not join this one.
     const fs::path photos = programFolder / L"photos";
+    fs::remove_all(photos);
     fs::create_directories(photos);
     for (const auto& entry : fs::directory_iterator(argv[2]))
-        fs::copy_file(entry.path(), photos / entry.path().filename(),
-                      fs::copy_options::skip_existing);
+        fs::copy_file(entry.path(), photos / entry.path().filename());
     const fs::path program = programFolder / L"pictoraft.exe";
     fs::copy_file(argv[1], program, fs::copy_options::overwrite_existing);
     fs::remove(programFolder / L"pictoraft.ini");
