@@ -8,12 +8,11 @@
 // The program runs as a copy in a temporary folder (its settings file stays there);
 // the work folder is emptied before and after. Figures only: nothing passes or fails.
 // Other programs' load skews every figure: the machine's load is printed beside them.
+#include "benchmarks/window/window_driver_win.h"
 #include "pictoraft/common/control_ids.h"
-#include "testing/folder_dialog.h"
 #include "testing/ui_automation.h"
 
 #include <psapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,21 +30,6 @@ namespace fs = std::filesystem;
 namespace id = pictoraft::control_ids;
 using namespace testing_ui;
 using Clock = std::chrono::steady_clock;
-
-void EmptyFolder(const fs::path& folder) {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored))
-        fs::remove_all(entry, ignored);
-}
-
-bool ChooseFolder(const Program& program, HWND window, const fs::path& folder) {
-    Click(FindControl(window, id::Button1));
-    HWND dialog = WaitForFolderDialog(program.id());
-    if (!dialog) return false;
-    const bool chosen = SelectInFolderDialog(dialog, folder);
-    Click(::GetDlgItem(dialog, chosen ? IDOK : IDCANCEL));
-    return chosen;
-}
 
 // The host's load averages where the system shows them (Wine maps the Unix root to Z:).
 std::string MachineLoad() {
@@ -101,45 +85,21 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring limit = argv[3];
     PrintMachine("before");
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    const fs::path programFolder = fs::path(temp) / L"window-batch-benchmark";
-    fs::create_directories(programFolder);
+    const fs::path programFolder = window_benchmark::TemporaryFolder(L"window-batch-benchmark");
     // The photos go to the system drive: the folder picker's tree reaches it under Wine
-    // (Wine's drive for the Unix root cannot be selected in it).
-    // Emptied first: photos of an earlier run with another set must not join this one.
+    // (Wine's drive for the Unix root cannot be selected in it). Emptied first: photos of
+    // an earlier run with another set must not join this one.
     const fs::path photos = programFolder / L"photos";
     fs::remove_all(photos);
     fs::create_directories(photos);
     for (const auto& entry : fs::directory_iterator(argv[2]))
         fs::copy_file(entry.path(), photos / entry.path().filename());
-    const fs::path program = programFolder / L"pictoraft.exe";
-    fs::copy_file(argv[1], program, fs::copy_options::overwrite_existing);
-    fs::remove(programFolder / L"pictoraft.ini");
-    wchar_t personal[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, personal);
-    const fs::path work = fs::path(personal) / L"pictoraft";
-    EmptyFolder(work);
-
-    Program running = Program::Start(program.wstring());
-    HWND window = running.WaitForWindow(L"Resize images for emailing");
-    if (!window || !ChooseFolder(running, window, photos)) {
-        std::fprintf(stderr, "the window or the folder dialog did not come up\n");
-        return 1;
-    }
-    TypeText(FindControl(window, id::thrdmax), limit);
-    HWND sources = FindControl(window, id::clBox1);
-    WaitFor([&] { return !ListEntries(sources).empty(); });
-    const int count = static_cast<int>(ListEntries(sources).size());
-    std::vector<int> all(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        all[static_cast<std::size_t>(i)] = i;
-    SelectEntries(sources, all);
-    // The source list's click loads a preview on its own thread: the batch is measured
-    // once it is shown (its frame then names the picture's size).
-    HWND previewFrame = FindControl(window, id::GroupBox1);
-    WaitFor([&] { return ReadText(previewFrame).rfind(L"Image size:", 0) == 0; },
-            std::chrono::minutes(2));
+    const fs::path work = window_benchmark::WorkFolder();
+    auto ready = window_benchmark::StartOnPhotos(argv[1], programFolder, photos, limit);
+    if (!ready) return 1;
+    Program& running = ready->program;
+    HWND window = ready->window;
+    const int count = ready->pictures;
     ::SendMessageW(window, WM_NULL, 0, 0);
     ::Sleep(500);
     ::SendMessageW(window, WM_NULL, 0, 0);
@@ -200,7 +160,7 @@ int wmain(int argc, wchar_t** argv) {
 
     running.Close();
     running.WaitForExit();
-    EmptyFolder(work);
+    window_benchmark::EmptyFolder(work);
     if (argc == 6) {
         const double cli = RunCli(argv[5], photos, programFolder / L"cli-out");
         if (cli < 0) {

@@ -8,12 +8,10 @@
 //   window_soak PICTORAFT.EXE PHOTO_FOLDER LIMIT
 // PHOTO_FOLDER must be on the system drive (the folder picker's tree reaches only that
 // under Wine); the script beside this file makes it. Figures only: nothing passes or fails.
+#include "benchmarks/window/window_driver_win.h"
 #include "pictoraft/common/control_ids.h"
 #include "pictoraft/picture/jpeg_codec.h"
-#include "testing/folder_dialog.h"
 #include "testing/ui_automation.h"
-
-#include <shlobj.h>
 
 #include <chrono>
 #include <cstdint>
@@ -101,25 +99,10 @@ double Change(double before, double after) {
     return before > 0 ? (after - before) * 100.0 / before : 0.0;
 }
 
-bool ChooseFolder(const Program& program, HWND window, const fs::path& folder) {
-    Click(FindControl(window, id::Button1));
-    HWND dialog = WaitForFolderDialog(program.id());
-    if (!dialog) return false;
-    const bool chosen = SelectInFolderDialog(dialog, folder);
-    Click(::GetDlgItem(dialog, chosen ? IDOK : IDCANCEL));
-    return chosen;
-}
-
 HWND FindViewer(const Program& program) {
     for (HWND top : TopLevelWindows(program.id()))
         if (ClassName(top) == L"TForm2" && IsVisible(top)) return top;
     return nullptr;
-}
-
-void EmptyFolder(const fs::path& folder) {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored))
-        fs::remove_all(entry, ignored);
 }
 
 } // namespace
@@ -129,38 +112,15 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: window_soak PICTORAFT.EXE PHOTO_FOLDER LIMIT\n");
         return 2;
     }
-    const fs::path photos = argv[2];
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    const fs::path programFolder = fs::path(temp) / L"window-soak";
-    fs::create_directories(programFolder);
-    const fs::path program = programFolder / L"pictoraft.exe";
-    fs::copy_file(argv[1], program, fs::copy_options::overwrite_existing);
-    fs::remove(programFolder / L"pictoraft.ini");
-    wchar_t personal[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, personal);
-    const fs::path work = fs::path(personal) / L"pictoraft";
-    EmptyFolder(work);
-
-    Program running = Program::Start(program.wstring());
-    HWND window = running.WaitForWindow(L"Resize images for emailing");
-    if (!window || !ChooseFolder(running, window, photos)) {
-        std::fprintf(stderr, "the window or the folder dialog did not come up\n");
-        return 1;
-    }
+    const fs::path work = window_benchmark::WorkFolder();
+    auto ready = window_benchmark::StartOnPhotos(
+        argv[1], window_benchmark::TemporaryFolder(L"window-soak"), argv[2], argv[3]);
+    if (!ready) return 1;
+    Program& running = ready->program;
+    HWND window = ready->window;
+    const int count = ready->pictures;
     const fs::path hostProcess = HostProcessFolder(L"window-soak\\pictoraft.exe");
     if (hostProcess.empty()) std::printf("the program's host process was not found\n");
-    TypeText(FindControl(window, id::thrdmax), argv[3]);
-    HWND sources = FindControl(window, id::clBox1);
-    WaitFor([&] { return !ListEntries(sources).empty(); }, std::chrono::minutes(2));
-    const int count = static_cast<int>(ListEntries(sources).size());
-    std::vector<int> all(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        all[static_cast<std::size_t>(i)] = i;
-    SelectEntries(sources, all);
-    HWND previewFrame = FindControl(window, id::GroupBox1);
-    WaitFor([&] { return ReadText(previewFrame).rfind(L"Image size:", 0) == 0; },
-            std::chrono::minutes(2));
 
     HWND workList = FindControl(window, id::ListBox1);
     HWND activity = FindControl(window, id::Label3);
@@ -227,6 +187,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("results %d, decoded %d; the program exited with %ld\n", results, decoded,
                 exitCode);
-    EmptyFolder(work);
+    window_benchmark::EmptyFolder(work);
     return 0;
 }
