@@ -5,6 +5,12 @@
 # insist on the setupstub.exe beside it.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # mksetup says why whenever it fails: a failure without a word comes from Wine, not
+  # from it (seen once, exit code 1 and no output, on a loaded machine). Once more.
+  if(WINE_RUN AND NOT status EQUAL 0 AND out STREQUAL "" AND err STREQUAL "")
+    message(STATUS "no word from a failed run (${status}), started again: ${ARGN}")
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  endif()
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}\n${err}")
   endif()
