@@ -123,9 +123,11 @@ int wmain(int argc, wchar_t** argv) {
     HWND work_list = FindControl(window, id::ListBox1);
     HWND activity = FindControl(window, id::Label3);
     Click(FindControl(window, id::Sel1));
+    // Two messages a look: reading every entry of the list each time would keep the
+    // window's thread busy answering the benchmark instead of the batch.
     WaitFor(
         [&] {
-            return static_cast<int>(ListEntries(work_list).size()) == count &&
+            return ::SendMessageW(work_list, LB_GETCOUNT, 0, 0) == count &&
                    ReadText(activity) == L"Active threads ( 0 )";
         },
         std::chrono::minutes(30));

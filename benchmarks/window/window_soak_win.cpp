@@ -131,7 +131,8 @@ int wmain(int argc, wchar_t** argv) {
     int viewerOpenings = 0;
     auto lastViewer = Clock::now();
     for (;;) {
-        const int done = static_cast<int>(ListEntries(workList).size());
+        // The count alone: reading every entry each time would load the window's thread.
+        const int done = static_cast<int>(::SendMessageW(workList, LB_GETCOUNT, 0, 0));
         const bool finished = done == count && ReadText(activity) == L"Active threads ( 0 )";
         if (finished || Clock::now() - start > std::chrono::minutes(60)) break;
         if (!measured && done >= 100) {

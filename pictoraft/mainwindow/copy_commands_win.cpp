@@ -6,6 +6,8 @@
 #include "pictoraft/common/control_ids.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 
+#include <vector>
+
 namespace pictoraft {
 
 namespace {
@@ -39,9 +41,13 @@ void TForm1::CopyFilesToWorkList(const std::vector<std::filesystem::path>& paths
 
 void TForm1::Sel1Click() {
     const win32::ListBoxControl sources = SourceList();
-    if (sources.SelectedIndices().empty()) return;
-    for (int i = 0; i < sources.Count(); ++i)
-        if (sources.Selected(i)) CopyToWorkList(SourceFolder() + L"\\" + sources.Item(i));
+    const std::vector<int> selected = sources.SelectedIndices(); // in list order
+    if (selected.empty()) return;
+    // The folder once and the selection in one go: every question put to a control
+    // costs the window's thread, and ">" on hundreds of pictures asked thousands.
+    const std::wstring folder = SourceFolder() + L"\\";
+    for (const int index : selected)
+        CopyToWorkList(folder + sources.Item(index));
     RefreshImageCount();
 }
 
