@@ -15,17 +15,12 @@ import sys
 import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "testing"))
+from script_checks import check, finish  # noqa: E402
+
 MAKE_DIST = os.path.join(ROOT, "scripts", "make-dist")
 PROGRAMS = ("pictoraft.exe", "pictoraft-cli.exe", "mksetup.exe", "setupstub.exe", "Uninst.exe")
 EPOCH = "1700000000"  # 2023-11-14 22:13:20 UTC
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print(f"FAILED: {message}", file=sys.stderr)
 
 
 def make_dist(bin_dir, mksetup, version, out, epoch=EPOCH):
@@ -127,8 +122,7 @@ def main():
         check(f.read().splitlines() == sums, "a refused run changed dist")
     check(not [n for n in os.listdir(first) if n.startswith(".")], "a refused run left scratch files")
 
-    if failures:
-        sys.exit(f"{len(failures)} checks failed")
+    finish()
     print("dist is reproducible")
 
 

@@ -13,23 +13,11 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "testing"))
+from script_checks import check, run, finish  # noqa: E402
+
 CAPTION = "Resize images for emailing"
 ENTRY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\pictoraft {}"
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print(f"FAILED: {message}", file=sys.stderr)
-
-
-def run(command, **options):
-    result = subprocess.run(command, capture_output=True, text=True, **options)
-    if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed ({result.returncode}):\n{result.stdout}{result.stderr}")
-    return result
 
 
 def files_named(folder, name):
@@ -103,8 +91,7 @@ def main():
     result = subprocess.run(wine + ["reg", "query", entry], capture_output=True, text=True)
     check(result.returncode != 0, "the entry in the list of installed programs remains")
 
-    if failures:
-        sys.exit(f"{len(failures)} checks failed")
+    finish()
     print("pictoraft's installer installs and its uninstaller removes everything")
 
 

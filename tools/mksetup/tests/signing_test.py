@@ -20,21 +20,9 @@ import shutil
 import subprocess
 import sys
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print(f"FAILED: {message}", file=sys.stderr)
-
-
-def run(command, **options):
-    result = subprocess.run(command, capture_output=True, text=True, **options)
-    if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed ({result.returncode}):\n{result.stdout}{result.stderr}")
-    return result
-
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+sys.path.insert(0, os.path.join(ROOT, "testing"))
+from script_checks import check, run, finish  # noqa: E402
 
 EXTENSIONS = """[ca]
 basicConstraints=critical,CA:true
@@ -92,6 +80,20 @@ def install_under_wine(wine_run, session, installer, folder):
     run([wine_run, "--session", session, installer, "/VERYSILENT", "/NORESTART",
          f"/DIR=C:\\{folder}"])
     return os.path.join(session, "prefix", "drive_c", folder)
+
+
+def installed_files(folder):
+    """The installed files' bytes by relative path, the data file left out: it names
+    its own install folder."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            if name.lower().startswith("uninst") and name.lower().endswith(".dat"):
+                continue
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, folder)] = f.read()
+    return files
 
 
 def main():
@@ -184,26 +186,23 @@ def main():
 
     if len(wine) == 2:
         wine_run, session = wine
+        # One installation at a time: the second of the same program removes the first
+        # (a silent run uninstalls an older installation), so the signed one's files are
+        # read before the unsigned one is installed.
         signed_folder = install_under_wine(wine_run, session, signed, "SignedDemo")
+        signed_files = installed_files(signed_folder)
         unsigned_folder = install_under_wine(wine_run, session, unsigned, "UnsignedDemo")
-        compared = 0
-        for root, _, files in os.walk(unsigned_folder):
-            for name in files:
-                if name.lower().startswith("uninst") and name.lower().endswith(".dat"):
-                    continue  # names its own install folder
-                relative = os.path.relpath(os.path.join(root, name), unsigned_folder)
-                other = os.path.join(signed_folder, relative)
-                check(os.path.isfile(other) and filecmp.cmp(os.path.join(root, name), other, shallow=False),
-                      f"{relative} differs between the signed and the unsigned installation")
-                compared += 1
-        check(compared >= 4, f"only {compared} installed files compared")
-        for folder in (signed_folder, unsigned_folder):
-            for name in os.listdir(folder):
-                if name.lower().startswith("uninst") and name.lower().endswith(".exe"):
-                    run([wine_run, "--session", session, os.path.join(folder, name), "/SILENT"])
+        unsigned_files = installed_files(unsigned_folder)
+        check(len(unsigned_files) >= 4, f"only {len(unsigned_files)} installed files compared")
+        for relative in sorted(set(signed_files) | set(unsigned_files)):
+            check(signed_files.get(relative) == unsigned_files.get(relative),
+                  f"{relative} differs between the signed and the unsigned installation")
+        for name in os.listdir(unsigned_folder):
+            if name.lower().startswith("uninst") and name.lower().endswith(".exe"):
+                run([wine_run, "--session", session, os.path.join(unsigned_folder, name),
+                     "/SILENT"])
 
-    if failures:
-        sys.exit(f"{len(failures)} checks failed")
+    finish()
     print("signed installers work")
 
 
