@@ -42,6 +42,12 @@ int ListBoxControl::Add(const std::wstring& text) const {
     return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
+int ListBoxControl::FindExact(const std::wstring& text) const {
+    const LRESULT found =
+        Send(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    return found == LB_ERR ? -1 : static_cast<int>(found);
+}
+
 void ListBoxControl::Insert(int index, const std::wstring& text) const {
     Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
 }

@@ -38,6 +38,9 @@ public:
     std::wstring Item(int index) const;
     int Add(const std::wstring& text) const;
     void Insert(int index, const std::wstring& text) const;
+    // The first entry equal to `text` without regard to case, -1 when there is none:
+    // one message, where reading the entries one by one would cost one each.
+    int FindExact(const std::wstring& text) const;
     void Delete(int index) const;
     void Clear() const;
     // Replaces the whole list in one go, with drawing off meanwhile and the storage

@@ -104,10 +104,23 @@ int wmain(int argc, wchar_t** argv) {
     ::Sleep(500);
     ::SendMessageW(window, WM_NULL, 0, 0);
     std::atomic<bool> running_probe{true};
+    std::atomic<bool> probe_ready{false};
+    std::atomic<bool> clicked{false};
     // Written by the probe thread alone, read once it has ended.
     std::vector<Answer> answers;
-    const auto start = Clock::now();
+    Clock::time_point start;
+    double firstProbeMs = 0;
     std::thread probe([&] {
+        // The probe thread's first message sets up its own side of the messaging; that
+        // is this benchmark's cost, not the window's answer, so it is sent before the
+        // click and reported apart.
+        const auto warmUpSent = Clock::now();
+        DWORD_PTR warmUp = 0;
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &warmUp);
+        firstProbeMs = std::chrono::duration<double, std::milli>(Clock::now() - warmUpSent).count();
+        probe_ready = true;
+        while (!clicked)
+            ::Sleep(1);
         while (running_probe) {
             const auto sent = Clock::now();
             DWORD_PTR ignored = 0;
@@ -122,6 +135,10 @@ int wmain(int argc, wchar_t** argv) {
 
     HWND work_list = FindControl(window, id::ListBox1);
     HWND activity = FindControl(window, id::Label3);
+    while (!probe_ready)
+        ::Sleep(1);
+    start = Clock::now();
+    clicked = true;
     Click(FindControl(window, id::Sel1));
     // Two messages a look: reading every entry of the list each time would keep the
     // window's thread busy answering the benchmark instead of the batch.
@@ -150,6 +167,7 @@ int wmain(int argc, wchar_t** argv) {
     const long long medianUs = answers.empty() ? 0 : answers[answers.size() / 2].us;
     std::printf("answers to the probe: %zu, median %.1f ms, worst %.1f ms\n", answers.size(),
                 medianUs / 1000.0, worstUs / 1000.0);
+    std::printf("the probe thread's first message, before the click: %.1f ms\n", firstProbeMs);
     std::printf("worst answers (ms at s after the click):");
     for (std::size_t i = 0; i < 5 && i < answers.size(); ++i) {
         const Answer& answer = answers[answers.size() - 1 - i];

@@ -10,26 +10,14 @@
 
 namespace pictoraft {
 
-namespace {
-
-bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
-           CSTR_EQUAL;
-}
-
-} // namespace
-
 void TForm1::CopyToWorkList(const std::filesystem::path& source) {
     const std::wstring name = source.filename().wstring();
     ResizeJob job{source, workFolder_ + name, targetSize_, {}};
     // The name is listed as soon as its worker has started, as the image count is.
     job.started = [this, name] {
         const win32::ListBoxControl list = WorkList();
-        bool listed = false;
-        for (int i = 0; i < list.Count() && !listed; ++i)
-            listed = SameNameIgnoringCase(list.Item(i), name);
-        if (!listed) list.Add(name);
-        RefreshImageCount();
+        if (list.FindExact(name) < 0) list.Add(name);
+        RefreshImageCountDuringBatch();
     };
     workers_->Enqueue(std::move(job));
 }

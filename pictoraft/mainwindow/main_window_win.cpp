@@ -227,6 +227,8 @@ void TForm1::BatchProgressChanged(const BatchProgress& progress) {
         text += std::to_wstring(progress.finished - progress.cancelled) + L" of " +
                 std::to_wstring(progress.total) + L" pictures, " +
                 std::to_wstring(progress.failed) + L" failed";
+        // The size as it stands once every picture is written.
+        if (!closer_.closing()) RefreshImageCount();
         if (refreshWhenBatchEnds_) {
             refreshWhenBatchEnds_ = false;
             if (!closer_.closing()) ListBox1Click();
@@ -423,6 +425,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kCountSelection:
         RefreshSelectedCount();
         return 0;
+    case WM_TIMER:
+        if (wParam == kSizeRefreshTimer) {
+            RefreshImageCount();
+            return 0;
+        }
+        break;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) FormResize();
         return 0;

@@ -129,6 +129,10 @@ private:
     std::wstring HoldingFolder() const; // as typed: a prefix that should end with "\"
     // The work list's figures in the status bar: the count and the files' total size.
     void RefreshImageCount();
+    // The same for a batch's every picture: the count at once, the size (which reads
+    // every entry) at most a few times a second and when the batch ends, so that a
+    // long list costs the window's thread no more per picture than a short one.
+    void RefreshImageCountDuringBatch();
     void RefreshSelectedCount();
     std::uint64_t WorkListBytes();
     int SelectedSizeItem() const;
@@ -172,6 +176,9 @@ private:
     std::unique_ptr<WorkerList> workers_;
     // "Re-size" shows the focused entry again once the batch has ended.
     bool refreshWhenBatchEnds_ = false;
+    bool sizeRefreshDue_ = false; // the status bar's size waits for its timer
+    static constexpr UINT_PTR kSizeRefreshTimer = 1;
+    static constexpr UINT kSizeRefreshMs = 250;
     std::wstring shownHint_; // the hint the status bar showed last
     // Names (lower case) of work-list pictures whose last worker failed.
     std::set<std::wstring> failedPictures_;

@@ -31,7 +31,7 @@ void TForm1::PictureStateChanged(const std::filesystem::path& destination, Pictu
     if (wasFailed != (state == PictureState::Failed))
         ::InvalidateRect(WorkList().handle(), nullptr, TRUE);
     workListSize_.Forget(destination.filename().wstring());
-    if (state != PictureState::Working) RefreshImageCount();
+    if (state != PictureState::Working) RefreshImageCountDuringBatch();
 }
 
 void TForm1::DrawWorkListEntry(const DRAWITEMSTRUCT& item) {
