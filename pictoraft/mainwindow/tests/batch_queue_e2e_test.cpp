@@ -150,4 +150,48 @@ TEST(BatchQueue, EscCancelsTheQueueAndASecondCommandJoinsTheBatch) {
     EXPECT_EQ(session.Close(), 0);
 }
 
+TEST(BatchQueue, ResizeListDuringABatchJoinsItAndTheEndCountsTheFailures) {
+    PictoraftSession session;
+    for (int i = 0; i < 16; ++i)
+        WritePhoto(session.sourceFolder() / PhotoName(i), 3000, 2000, i);
+    // Two files that only look like photos: their workers fail.
+    for (const char* name : {"damaged 1.jpg", "damaged 2.jpg"}) {
+        std::FILE* file = _wfopen((session.sourceFolder() / name).c_str(), L"wb");
+        ASSERT_TRUE(file);
+        std::fputs("not a picture", file);
+        std::fclose(file);
+    }
+    HWND window = session.Start();
+    ASSERT_TRUE(window);
+    TypeText(session.Control(id::thrdmax), L"2");
+    ChooseAndSelectPhotos(session, 18);
+    HWND status = session.Control(id::StatusBar1);
+    HWND work = session.Control(id::ListBox1);
+
+    Click(session.Control(id::Sel1));
+    ASSERT_TRUE(WaitFor([&] { return ListEntries(work).size() >= 3; }, 60s));
+    // "Resize list" queues what the list holds now, behind the pictures still waiting.
+    Click(session.Control(id::Button5));
+    ASSERT_TRUE(WaitFor([&] { return StatusPartText(status, 0).find(L"Batch done: ") == 0; }, 120s))
+        << StatusPartText(status, 0).c_str();
+    ASSERT_TRUE(session.WaitForWorkers());
+    int done = 0, total = 0, failed = 0;
+    ASSERT_EQ(std::swscanf(StatusPartText(status, 0).c_str(),
+                           L"Batch done: %d of %d pictures, %d failed", &done, &total, &failed),
+              3)
+        << StatusPartText(status, 0).c_str();
+    EXPECT_EQ(done, total);
+    EXPECT_GT(total, 18) << "the second command's pictures joined the batch";
+    EXPECT_GE(failed, 2) << "each damaged file failed";
+    EXPECT_EQ(ListEntries(work).size(), 18u);
+    ExpectOnlyWholePictures(session.workFolder());
+
+    // The size shown at the end is the finished files' (the list's own refresh agrees).
+    const std::wstring sizeAtEnd = StatusPartText(status, 3);
+    Click(session.Control(id::Button2)); // "Load all": relists the folder and its size
+    ASSERT_TRUE(WaitFor([&] { return ListEntries(work).size() == 16u; }));
+    EXPECT_EQ(StatusPartText(status, 3), sizeAtEnd);
+    EXPECT_EQ(session.Close(), 0);
+}
+
 } // namespace
