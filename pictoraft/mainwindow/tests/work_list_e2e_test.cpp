@@ -110,6 +110,23 @@ TEST_F(WorkList, RenamesTheFocusedPictureAndRefusesATakenName) {
     EXPECT_TRUE(fs::exists(Work(L".jpg")));
 }
 
+TEST_F(WorkList, ThePreviewDecodesAsideAndShowsTheLatestChoice) {
+    // A 48-MP photo takes about a second to decode here; a small one is chosen meanwhile.
+    WritePhoto(Work(L"big.jpg"), 8000, 6000, 7);
+    Click(session.Control(id::Button2)); // Load all
+    ASSERT_TRUE(WaitFor([&] { return ListEntries(work).size() == 6; }));
+    SelectEntries(work, {IndexOf(work, L"big.jpg")});
+    // The window answers while the big photo decodes.
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 300, &result));
+    Select({IndexOf(work, L"b.jpg")});
+    const std::wstring small = L"Image size: 320 x 200 pixels";
+    EXPECT_TRUE(WaitFor([&] { return ReadText(session.Control(id::GroupBox1)) == small; }));
+    // Once the big photo's decode has ended, the newer choice still stands.
+    ::Sleep(2000);
+    EXPECT_EQ(ReadText(session.Control(id::GroupBox1)), small);
+}
+
 TEST_F(WorkList, TitlesEveryPictureAndRotatesTheFocusedOne) {
     std::vector<std::vector<std::uint8_t>> before;
     for (const auto& entry : ListEntries(work))
