@@ -157,6 +157,7 @@ TFtpGroup::TFtpGroup(HINSTANCE instance, HWND parent, HWND groupBox, HFONT font,
     ::SendMessageW(Item(id::Pwd).handle(), EM_SETPASSWORDCHAR, L'*', 0);
     ServerList().SetItemHeight(win32::Scaled(13));
     win32::ProgressBarControl(handle(), id::ftpbar).SetRange(0, 0);
+    ShowLink();
     thread_ = std::thread([this] { ThreadMain(); });
 }
 
@@ -244,6 +245,8 @@ void TFtpGroup::ShowLink() {
     const std::wstring caption = link_ == Link::Open ? L"Disconnect" : L"Connect";
     const win32::Control button = Item(id::Button15);
     if (button.Text() != caption) button.SetText(caption);
+    // Upload needs an open connection: greyed, it says so before it is clicked.
+    Item(id::Button17).Enable(link_ == Link::Open);
 }
 
 bool TFtpGroup::CanStartCommand() const {
@@ -649,16 +652,19 @@ void TFtpGroup::RetrieveToFile(const std::string& name, const std::wstring& path
 // Messages.
 
 void TFtpGroup::ShowServerListMenu(POINT screenPoint) {
+    // What needs a connection is greyed without one, by the same state as the buttons.
+    const UINT whenOpen = link_ == Link::Open ? MF_ENABLED : MF_GRAYED;
+    const UINT whenLinked = link_ != Link::Closed ? MF_ENABLED : MF_GRAYED;
     MenuHandle downloads(::CreatePopupMenu());
     ::AppendMenuW(downloads.get(), MF_STRING, id::Holdingfolder1, L"Holding folder");
     ::AppendMenuW(downloads.get(), MF_STRING, id::Newfolder1, L"New folder");
     MenuHandle menu(::CreatePopupMenu());
-    ::AppendMenuW(menu.get(), MF_STRING, id::Deletefiles2, L"Delete files");
+    ::AppendMenuW(menu.get(), MF_STRING | whenOpen, id::Deletefiles2, L"Delete files");
     // Once appended, the sub-menu belongs to the menu, which destroys both.
-    if (::AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(downloads.get()),
+    if (::AppendMenuW(menu.get(), MF_POPUP | whenOpen, reinterpret_cast<UINT_PTR>(downloads.get()),
                       L"Download files"))
         downloads.release();
-    ::AppendMenuW(menu.get(), MF_STRING, id::Disconnect1, L"Disconnect");
+    ::AppendMenuW(menu.get(), MF_STRING | whenLinked, id::Disconnect1, L"Disconnect");
     if (screenPoint.x == -1 && screenPoint.y == -1) ::GetCursorPos(&screenPoint);
     ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, 0,
                      handle(), nullptr);

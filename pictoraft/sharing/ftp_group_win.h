@@ -82,8 +82,8 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // The connection as the window knows it: the one place the button's caption and
-    // the commands' rules come from.
+    // The connection as the window knows it: the one place the buttons' caption and
+    // enabling, the menu's greying and the commands' rules come from.
     enum class Link { Closed, LoggingOn, Open };
     // What a command does on the FTP thread; it reports through tasks_.
     using Job = std::function<void()>;

@@ -310,9 +310,12 @@ TEST(FtpGroup, ConnectListUploadDownloadDeleteAndPreviewOnARealServer) {
     ASSERT_TRUE(ftp.panel());
     ftp.OpenSidePanel();
     ftp.Fill(L"127.0.0.1", Wide(kUser), Wide(kPassword), L"pics");
+    // Upload waits for a connection, greyed.
+    EXPECT_FALSE(::IsWindowEnabled(ftp[id::Button17]));
 
     ASSERT_TRUE(ftp.Connect());
     ASSERT_EQ(ftp.Caption(), L"Disconnect") << TakeMessage(ftp.Pid());
+    EXPECT_TRUE(::IsWindowEnabled(ftp[id::Button17]));
     ASSERT_TRUE(WaitFor([&] { return ftp.Names().size() == 2; }));
     EXPECT_EQ(ftp.Names(), (std::vector<std::wstring>{L"A.JPG", L"one.jpg"}));
     session.Screenshot("ftp-connected");
@@ -367,6 +370,7 @@ TEST(FtpGroup, ConnectListUploadDownloadDeleteAndPreviewOnARealServer) {
     // "Disconnect" in the menu: the caption and the list follow.
     SendMenuCommand(ftp.panel(), id::Disconnect1);
     EXPECT_TRUE(WaitFor([&] { return ftp.Caption() == L"Connect" && ftp.Names().empty(); }));
+    EXPECT_FALSE(::IsWindowEnabled(ftp[id::Button17]));
     EXPECT_TRUE(Answers(window));
     EXPECT_EQ(session.Close(), 0);
 }
