@@ -2,6 +2,9 @@
 #   deps::jpeg     libjpeg (libjpeg-turbo)
 #   deps::zlib     zlib
 #   deps::minizip  minizip's zip and unzip interfaces (include as <unzip.h>, <zip.h>)
+#   deps::png      libpng (<png.h>)
+#   deps::webp     libwebp's decoder and its demuxer (<webp/decode.h>, <webp/demux.h>)
+#   deps::heif     libheif decoding HEVC through libde265 (<libheif/heif.h>)
 #   GTest::gtest, GTest::gmock  built from Debian's googletest sources
 # Native builds use Debian's -dev packages; Windows builds use what scripts/bootstrap
 # cross-built into .deps/ and Debian's MinGW zlib.
@@ -46,6 +49,13 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
   add_library(deps::minizip ALIAS PkgConfig::MINIZIP)
+  pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET GLOBAL libpng)
+  add_library(deps::png ALIAS PkgConfig::LIBPNG)
+  pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET GLOBAL libwebp libwebpdemux)
+  add_library(deps::webp ALIAS PkgConfig::LIBWEBP)
+  pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET GLOBAL libheif)
+  add_library(deps::heif ALIAS PkgConfig::LIBHEIF)
+  include("${CMAKE_CURRENT_LIST_DIR}/HeifDecoderCheck.cmake")
 endif()
 
 # GoogleTest from Debian's sources, for every preset alike.
