@@ -71,8 +71,13 @@ if(WIN32)
   target_link_libraries(webp_demux PUBLIC webp_decoder)
   add_library(deps::webp ALIAS webp_demux)
 
-  # Static libheif and libde265: their headers declare DLL imports unless told
-  # otherwise. The bootstrap refuses a libheif configured without libde265 built in.
+  # libheif builds with or without each codec, and one without libde265 fails every
+  # HEIC picture: its archive must hold the built-in HEVC decoder.
+  file(STRINGS "${heif_build}/libheif/libheif.a" heif_hevc_decoder REGEX "heif_decoder_libde265" LIMIT_COUNT 1)
+  if(NOT heif_hevc_decoder)
+    message(FATAL_ERROR "${heif_build}/libheif/libheif.a has no HEVC decoder (libde265): run scripts/bootstrap")
+  endif()
+  # Static libheif and libde265: their headers declare DLL imports unless told otherwise.
   add_library(deps::de265 STATIC IMPORTED GLOBAL)
   set_target_properties(deps::de265 PROPERTIES
     IMPORTED_LOCATION "${de265_build}/libde265/libde265.a"
