@@ -127,7 +127,8 @@ void MakeHeicWithLibheif(const Bitmap& upright, const HeifDetails& details, cons
 // ImageMagick's picture on white as a PPM: the reference for everything it reads.
 Bitmap FlattenedByImageMagick(const fs::path& input, const fs::path& folder) {
     const fs::path out = folder / (input.filename().string() + ".ref.ppm");
-    Run(std::string(kConvert) + " " + Text(input) +
+    RunTool(
+        std::string(kConvert) + " " + Text(input) +
         " -background white -alpha remove -alpha off -depth 8 -type TrueColor ppm:" + Text(out));
     return ReadPpm(out);
 }
@@ -150,24 +151,24 @@ Sources MakeSources(const fs::path& folder) {
     WritePpm(folder / "source.ppm", MarkedSource());
     WritePpm(folder / "mask.ppm", AlphaMask());
     WriteBytes(folder / "test.icc", TestProfile());
-    Run(std::string(kConvert) + " " + Text(folder / "source.ppm") + " " + Text(made.opaque));
-    Run(std::string(kConvert) + " " + Text(folder / "source.ppm") + " " +
-        Text(folder / "mask.ppm") + " -alpha off -compose copy-opacity -composite " +
-        Text(made.alpha));
-    Run(std::string(kConvert) + " " + Text(folder / "source.ppm") + " -profile " +
-        Text(folder / "test.icc") + " " + Text(made.icc));
+    RunTool(std::string(kConvert) + " " + Text(folder / "source.ppm") + " " + Text(made.opaque));
+    RunTool(std::string(kConvert) + " " + Text(folder / "source.ppm") + " " +
+            Text(folder / "mask.ppm") + " -alpha off -compose copy-opacity -composite " +
+            Text(made.alpha));
+    RunTool(std::string(kConvert) + " " + Text(folder / "source.ppm") + " -profile " +
+            Text(folder / "test.icc") + " " + Text(made.icc));
     return made;
 }
 
 Bitmap HeifReference(const fs::path& file, const fs::path& folder) {
     const fs::path png = folder / (file.filename().string() + ".ref.png");
-    Run("/usr/bin/heif-convert " + Text(file) + " " + Text(png) + " >/dev/null");
+    RunTool("/usr/bin/heif-convert " + Text(file) + " " + Text(png) + " >/dev/null");
     return FlattenedByImageMagick(png, folder);
 }
 
 Bitmap WebpReference(const fs::path& file, const fs::path& folder) {
     const fs::path pam = folder / (file.filename().string() + ".ref.pam");
-    Run("/usr/bin/dwebp -quiet " + Text(file) + " -pam -o " + Text(pam));
+    RunTool("/usr/bin/dwebp -quiet " + Text(file) + " -pam -o " + Text(pam));
     return FlattenedByImageMagick(pam, folder);
 }
 
@@ -181,8 +182,8 @@ const std::map<std::string, Maker>& Makers() {
              // heif-enc keeps the JPEG's Exif orientation 6 but writes no irot.
              WriteBytes(folder / "exif6.jpg",
                         MakeJpegStream(MarkedSource(), StreamKind::Baseline, {}, ExifPayload(6)));
-             Run("/usr/bin/heif-enc -q 95 -p chroma=444 -o " + Text(file) + " " +
-                 Text(folder / "exif6.jpg") + " >/dev/null");
+             RunTool("/usr/bin/heif-enc -q 95 -p chroma=444 -o " + Text(file) + " " +
+                     Text(folder / "exif6.jpg") + " >/dev/null");
              return HeifReference(file, folder);
          }}},
         {"p3.heic", {[](const fs::path& file, const fs::path& folder) {
@@ -190,28 +191,28 @@ const std::map<std::string, Maker>& Makers() {
              return HeifReference(file, folder);
          }}},
         {"icc.heic", {[](const fs::path& file, const fs::path& folder) {
-             Run("/usr/bin/heif-enc -q 95 -p chroma=444 -o " + Text(file) + " " +
-                 Text(MakeSources(folder).icc) + " >/dev/null");
+             RunTool("/usr/bin/heif-enc -q 95 -p chroma=444 -o " + Text(file) + " " +
+                     Text(MakeSources(folder).icc) + " >/dev/null");
              return HeifReference(file, folder);
          }}},
         {"alpha16.png", {[](const fs::path& file, const fs::path& folder) {
-             Run(std::string(kConvert) + " " + Text(MakeSources(folder).alpha) +
-                 " -depth 16 PNG64:" + Text(file));
+             RunTool(std::string(kConvert) + " " + Text(MakeSources(folder).alpha) +
+                     " -depth 16 PNG64:" + Text(file));
              return FlattenedByImageMagick(file, folder);
          }}},
         {"palette.png", {[](const fs::path& file, const fs::path& folder) {
-             Run(std::string(kConvert) + " " + Text(MakeSources(folder).alpha) +
-                 " -colors 200 PNG8:" + Text(file));
+             RunTool(std::string(kConvert) + " " + Text(MakeSources(folder).alpha) +
+                     " -dither None -colors 200 PNG8:" + Text(file));
              return FlattenedByImageMagick(file, folder);
          }}},
         {"gray-alpha.png", {[](const fs::path& file, const fs::path& folder) {
-             Run(std::string(kConvert) + " " + Text(MakeSources(folder).alpha) +
-                 " -colorspace Gray -type GrayscaleAlpha " + Text(file));
+             RunTool(std::string(kConvert) + " " + Text(MakeSources(folder).alpha) +
+                     " -colorspace Gray -type GrayscaleAlpha " + Text(file));
              return FlattenedByImageMagick(file, folder);
          }}},
         {"interlaced.png", {[](const fs::path& file, const fs::path& folder) {
-             Run(std::string(kConvert) + " " + Text(MakeSources(folder).opaque) +
-                 " -interlace PNG PNG24:" + Text(file));
+             RunTool(std::string(kConvert) + " " + Text(MakeSources(folder).opaque) +
+                     " -interlace PNG PNG24:" + Text(file));
              return FlattenedByImageMagick(file, folder);
          }}},
         {"icc.png", {[](const fs::path& file, const fs::path& folder) {
@@ -219,27 +220,27 @@ const std::map<std::string, Maker>& Makers() {
              return FlattenedByImageMagick(file, folder);
          }}},
         {"lossy-alpha.webp", {[](const fs::path& file, const fs::path& folder) {
-             Run("/usr/bin/cwebp -quiet -q 90 -alpha_q 100 " + Text(MakeSources(folder).alpha) +
-                 " -o " + Text(file));
+             RunTool("/usr/bin/cwebp -quiet -q 90 -alpha_q 100 " + Text(MakeSources(folder).alpha) +
+                     " -o " + Text(file));
              return WebpReference(file, folder);
          }}},
         {"lossless-alpha.webp", {[](const fs::path& file, const fs::path& folder) {
-             Run("/usr/bin/cwebp -quiet -lossless -exact " + Text(MakeSources(folder).alpha) +
-                 " -o " + Text(file));
+             RunTool("/usr/bin/cwebp -quiet -lossless -exact " + Text(MakeSources(folder).alpha) +
+                     " -o " + Text(file));
              return WebpReference(file, folder);
          }}},
         {"icc.webp", {[](const fs::path& file, const fs::path& folder) {
-             Run("/usr/bin/cwebp -quiet -q 90 -metadata icc " + Text(MakeSources(folder).icc) +
-                 " -o " + Text(file));
+             RunTool("/usr/bin/cwebp -quiet -q 90 -metadata icc " + Text(MakeSources(folder).icc) +
+                     " -o " + Text(file));
              return WebpReference(file, folder);
          }}},
         {"animated.webp", {[](const fs::path& file, const fs::path& folder) {
              // Lossless frames: the first frame's reference is its own source on white.
              const Sources sources = MakeSources(folder);
              const fs::path second = folder / "second.png";
-             Run(std::string(kConvert) + " " + Text(sources.opaque) + " -flip " + Text(second));
-             Run("/usr/bin/img2webp -loop 0 -lossless " + Text(sources.alpha) + " -d 300 " +
-                 Text(second) + " -o " + Text(file) + " >/dev/null 2>&1");
+             RunTool(std::string(kConvert) + " " + Text(sources.opaque) + " -flip " + Text(second));
+             RunTool("/usr/bin/img2webp -loop 0 -lossless " + Text(sources.alpha) + " -d 300 " +
+                     Text(second) + " -o " + Text(file) + " >/dev/null 2>&1");
              return FlattenedByImageMagick(sources.alpha, folder);
          }}},
     };
@@ -307,7 +308,7 @@ fs::path MakeTruncated(const PhotoCase& photoCase, const fs::path& folder) {
     return cut;
 }
 
-void Run(const std::string& command) {
+void RunTool(const std::string& command) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 

@@ -51,7 +51,7 @@ std::filesystem::path MakeTruncated(const PhotoCase& photoCase,
                                     const std::filesystem::path& folder);
 
 // Runs a shell command; raises std::runtime_error with the command when it fails.
-void Run(const std::string& command);
+void RunTool(const std::string& command);
 std::string Quoted(const std::filesystem::path& path);
 
 // A binary PPM (P6) or PAM read into Bgr24 (a PAM's alpha is refused: flatten first).
