@@ -4,6 +4,7 @@
 #include "pictoraft/picture/file_io.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/load_photo.h"
 #include "pictoraft/picture/orient.h"
 #include "pictoraft/picture/resample.h"
 #include "pictoraft/picture/resample_stream.h"
@@ -11,10 +12,34 @@
 
 namespace pictoraft {
 
+namespace {
+
+// A PNG, WebP or HEIF source: decoded whole and upright, then resized and encoded as a
+// JPEG even when its size stays, since a copy of its bytes would not be a JPEG.
+void ResizeDecodedPhoto(std::vector<std::uint8_t> bytes, const std::filesystem::path& destination,
+                        int targetSize, const std::function<StepChoice()>& choose, bool autoOrient,
+                        MetadataMode metadata, StopSignal stop) {
+    JpegPicture picture = PhotoFromBytes(std::move(bytes), {PhotoLimits{}, autoOrient});
+    stop.ThrowIfRequested();
+    if (targetSize != 0) {
+        Bitmap decoded;
+        picture.CopyToBitmap(decoded, autoOrient);
+        const auto plan = PlanResize({decoded.width(), decoded.height()}, targetSize);
+        if (plan.resize) {
+            const StepChoice choice = choose();
+            picture.GivePixels(ResizeStep(decoded, plan.size, choice.filterIndex, choice.sharpen));
+            stop.ThrowIfRequested();
+        }
+    }
+    picture.save(destination, metadata);
+}
+
+} // namespace
+
 void ResizePictureFile(const std::filesystem::path& source,
                        const std::filesystem::path& destination, int targetSize,
                        const ResizeStepCall& step, bool autoOrient, MetadataMode metadata) {
-    auto picture = JpegPicture::load(source);
+    auto picture = LoadPhoto(source, {PhotoLimits{}, autoOrient});
     if (targetSize == 0) {
         picture.save(destination, metadata);
         return;
@@ -38,7 +63,13 @@ void ResizePictureFileBanded(const std::filesystem::path& source,
                              const std::filesystem::path& destination, int targetSize,
                              const std::function<StepChoice()>& choose, bool autoOrient,
                              MetadataMode metadata, StopSignal stop) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(source);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(source);
+    const PhotoFormat format = DetectPhotoFormat(bytes).format;
+    if (format != PhotoFormat::Jpeg && format != PhotoFormat::Unknown) {
+        ResizeDecodedPhoto(std::move(bytes), destination, targetSize, choose, autoOrient, metadata,
+                           stop);
+        return;
+    }
     const JpegHeader header = ReadJpegHeader(bytes);
     if (targetSize == 0) {
         WriteFileReplacing(destination, CopyWithMetadata(bytes, metadata));

@@ -17,6 +17,18 @@ JpegPicture JpegPicture::FromBytes(std::vector<std::uint8_t> bytes) {
     return picture;
 }
 
+JpegPicture JpegPicture::FromPixels(Bitmap pixels, std::vector<std::uint8_t> iccProfile,
+                                    SourceMetadata metadata, bool stoodUpright) {
+    JpegPicture picture;
+    picture.header_.width = pixels.width();
+    picture.header_.height = pixels.height();
+    picture.header_.iccProfile = std::move(iccProfile);
+    picture.header_.metadata = std::move(metadata);
+    picture.bitmap_ = std::move(pixels);
+    picture.stoodUpright_ = stoodUpright;
+    return picture;
+}
+
 int JpegPicture::width() const {
     return bitmap_ ? bitmap_->width() : header_.width;
 }

@@ -24,6 +24,11 @@ public:
     // a JPEG header; the file is never changed.
     static JpegPicture load(const std::filesystem::path& path);
     static JpegPicture FromBytes(std::vector<std::uint8_t> bytes);
+    // A picture of another format, decoded: upright pixels, the profile they were made
+    // for and the source's details. It holds no file bytes, so save() always encodes.
+    // stoodUpright as in SetMetadata.
+    static JpegPicture FromPixels(Bitmap pixels, std::vector<std::uint8_t> iccProfile,
+                                  SourceMetadata metadata, bool stoodUpright = true);
 
     int width() const;
     int height() const;

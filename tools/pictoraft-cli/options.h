@@ -15,7 +15,9 @@
 namespace pictoraft::cli {
 
 enum class Command { Help, Resize, RotateLeft, RotateRight, Sharpen };
-enum class FileFormat { Jpeg, Bmp };
+// Decoded: a PNG, WebP or HEIF source, which is read but never written; its results
+// are JPEG.
+enum class FileFormat { Jpeg, Bmp, Decoded };
 
 struct Options {
     Command command = Command::Help;

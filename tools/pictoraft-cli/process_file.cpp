@@ -5,7 +5,9 @@
 #include "pictoraft/picture/bmp_codec.h"
 #include "pictoraft/picture/file_io.h"
 #include "pictoraft/picture/jpeg_codec.h"
+#include "pictoraft/picture/load_photo.h"
 #include "pictoraft/picture/orient.h"
+#include "pictoraft/picture/photo_format.h"
 #include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/picture/picture_error.h"
 #include "pictoraft/picture/resample.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,9 +33,10 @@ namespace {
 
 struct SourcePicture {
     FileFormat format;
-    std::vector<std::uint8_t> bytes;
-    JpegHeader header;   // JPEG only
-    int orientation = 1; // how the stored pixels stand upright (1 when ignored)
+    std::vector<std::uint8_t> bytes; // JPEG and BMP only
+    JpegHeader header;               // JPEG; for a decoded format its sides, profile and details
+    int orientation = 1;             // how the stored pixels stand upright (1 when ignored)
+    std::optional<Bitmap> pixels;    // a decoded format's, oriented as the options say
 };
 
 std::int32_t LittleEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -52,26 +56,58 @@ std::uint64_t ClaimedPixels(const SourcePicture& picture) {
            static_cast<std::uint64_t>(height < 0 ? -height : height);
 }
 
-// Recognised by content, whatever the name says. Anything that is not a bitmap is
+[[noreturn]] void RefuseSize(std::uint64_t pixels, std::uint64_t limit) {
+    throw std::runtime_error("The picture has " + std::to_string(pixels) +
+                             " pixels; --max-pixels allows " + std::to_string(limit));
+}
+
+// A PNG, WebP or HEIF picture, decoded at once: its reader checks the size its header
+// states before it allocates the pixels.
+void DecodeWhole(const Options& options, const DetectedFormat& detected, SourcePicture& picture) {
+    // A JPEG in place of the original would leave a JPEG under a PNG's (or HEIF's) name.
+    if (options.inPlace)
+        throw PictureFormatError("--in-place cannot replace a " + detected.name +
+                                 " picture by a JPEG; use --out or --suffix");
+    DecodedPhoto photo;
+    try {
+        photo =
+            DecodePhoto(picture.bytes, {PhotoLimits{options.maxPixels}, !options.keepOrientation});
+    } catch (const PictureTooLarge& tooLarge) {
+        RefuseSize(tooLarge.pixels(), tooLarge.limit());
+    }
+    picture.format = FileFormat::Decoded;
+    picture.bytes.clear();
+    picture.header.width = photo.pixels.width();
+    picture.header.height = photo.pixels.height();
+    picture.header.iccProfile = std::move(photo.iccProfile);
+    picture.header.metadata = std::move(photo.metadata);
+    picture.pixels = std::move(photo.pixels);
+}
+
+// Recognised by content, whatever the name says. Anything that is no known picture is
 // handed to the JPEG decoder, whose error then says what it found.
 SourcePicture ReadPicture(const Options& options, const std::filesystem::path& path) {
-    SourcePicture picture{FileFormat::Jpeg, ReadWholeFile(path), {}};
-    if (picture.bytes.size() >= 2 && picture.bytes[0] == 'B' && picture.bytes[1] == 'M') {
+    SourcePicture picture{FileFormat::Jpeg, ReadWholeFile(path), {}, 1, {}};
+    const DetectedFormat detected = DetectPhotoFormat(picture.bytes);
+    if (detected.format == PhotoFormat::Bmp) {
         picture.format = FileFormat::Bmp;
+    } else if (DecodedByLoadPhoto(detected.format)) {
+        DecodeWhole(options, detected, picture);
+        return picture;
+    } else if (detected.format == PhotoFormat::Unsupported) {
+        throw PictureFormatError(NotSupportedText(detected));
     } else {
         picture.header = ReadJpegHeader(picture.bytes);
         if (!options.keepOrientation) picture.orientation = picture.header.orientation;
     }
     const auto pixels = ClaimedPixels(picture);
-    if (pixels > options.maxPixels)
-        throw std::runtime_error("The picture has " + std::to_string(pixels) +
-                                 " pixels; --max-pixels allows " +
-                                 std::to_string(options.maxPixels));
+    if (pixels > options.maxPixels) RefuseSize(pixels, options.maxPixels);
     return picture;
 }
 
 // The whole picture, upright.
 Bitmap Decode(const SourcePicture& picture) {
+    if (picture.pixels) return *picture.pixels;
     Bitmap bitmap =
         picture.format == FileFormat::Bmp ? DecodeBmp(picture.bytes) : DecodeJpeg(picture.bytes);
     OrientBitmap(bitmap, picture.orientation);
@@ -88,7 +124,9 @@ class Writer {
 public:
     Writer(const Options& options, const std::filesystem::path& input, const SourcePicture& source)
         : destination_(DestinationFor(options, input)), source_(source),
-          format_(options.outputFile ? *FormatFromExtension(*options.outputFile) : source.format),
+          format_(options.outputFile                     ? *FormatFromExtension(*options.outputFile)
+                  : source.format == FileFormat::Decoded ? FileFormat::Jpeg
+                                                         : source.format),
           replace_(options.inPlace || options.overwrite), inPlace_(options.inPlace),
           metadata_(options.metadata), upright_(!options.keepOrientation) {}
 
@@ -205,7 +243,8 @@ FileOutcome Resize(const Options& options, const SourcePicture& source, const Wr
     if (!plan.resize) {
         const bool kept = writer.format() == source.format;
         if (!budget || (kept && source.bytes.size() <= *budget)) {
-            const Bitmap* decoded = source.format == FileFormat::Bmp ? &resizer.upright() : nullptr;
+            const Bitmap* decoded =
+                source.format != FileFormat::Jpeg ? &resizer.upright() : nullptr;
             return {writer.WriteUnchanged(decoded),
                     budget ? "unchanged, " + std::to_string(source.bytes.size()) + " bytes" : "",
                     {}};
@@ -238,16 +277,26 @@ std::filesystem::path ComparablePath(const std::filesystem::path& path) {
 
 } // namespace
 
+// Whether the file holds a picture whose results are JPEG under another format's name
+// (PNG, WebP, HEIF), judged by its first bytes; a file that cannot be read keeps its
+// name, and its reading then fails.
+bool NeedsJpegName(const std::filesystem::path& input) {
+    std::ifstream file(input, std::ios::binary);
+    std::vector<std::uint8_t> start(kFormatSniffBytes);
+    file.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return DecodedByLoadPhoto(DetectPhotoFormat(start).format);
+}
+
 std::filesystem::path DestinationFor(const Options& options, const std::filesystem::path& input) {
     if (options.outputFile) return *options.outputFile;
-    if (options.outputFolder) return *options.outputFolder / input.filename();
-    if (options.suffix) {
-        auto name = input.stem();
-        name += PathFromUtf8(*options.suffix);
-        name += input.extension();
-        return input.parent_path() / name;
-    }
-    return input;
+    if (options.inPlace) return input;
+    const auto extension = NeedsJpegName(input) ? std::filesystem::path(".jpg") : input.extension();
+    auto name = input.stem();
+    if (options.suffix) name += PathFromUtf8(*options.suffix);
+    name += extension;
+    if (options.outputFolder) return *options.outputFolder / name;
+    return input.parent_path() / name;
 }
 
 void CheckDestinations(const Options& options) {

@@ -1,0 +1,201 @@
+// The PNG, WebP and HEIF readers against the reference decoders, on fixtures made by
+// Debian's tools at test time: every case stands upright at its sides, its pixels match
+// the reference's on white, and its colour profile is the one it should carry.
+#include "pictoraft/picture/decoded_photo.h"
+#include "pictoraft/picture/exif_orientation.h"
+#include "pictoraft/picture/load_photo.h"
+#include "pictoraft/picture/photo_format.h"
+#include "pictoraft/picture/picture_error.h"
+#include "pictoraft/picture/tests/fixtures.h"
+#include "pictoraft/picture/tests/photo_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pictoraft;
+using namespace pictoraft::test_support;
+
+// The colorants (D50-adapted XYZ) of the Display P3 profile phones and editors write.
+constexpr double kP3Red[] = {0.5151, 0.2412, -0.0011};
+constexpr double kP3Green[] = {0.2920, 0.6922, 0.0419};
+constexpr double kP3Blue[] = {0.1571, 0.0666, 0.7841};
+
+// The XYZ tag `signature` of an ICC profile, or NaNs.
+std::array<double, 3> ProfileXyz(const std::vector<std::uint8_t>& profile, const char* signature) {
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t{profile[at]} << 24 | std::uint32_t{profile[at + 1]} << 16 |
+               std::uint32_t{profile[at + 2]} << 8 | profile[at + 3];
+    };
+    const double nan = std::nan("");
+    if (profile.size() < 132) return {nan, nan, nan};
+    for (std::uint32_t i = 0, count = u32(128); i < count && 144 + 12 * i <= profile.size(); ++i) {
+        const std::size_t entry = 132 + 12 * i;
+        if (std::memcmp(&profile[entry], signature, 4) != 0) continue;
+        const std::size_t at = u32(entry + 4) + 8;
+        if (at + 12 > profile.size()) break;
+        std::array<double, 3> xyz;
+        for (int c = 0; c < 3; ++c)
+            xyz[c] = static_cast<std::int32_t>(u32(at + 4 * c)) / 65536.0;
+        return xyz;
+    }
+    return {nan, nan, nan};
+}
+
+void ExpectDisplayP3(const std::vector<std::uint8_t>& profile) {
+    const std::pair<const char*, const double*> colorants[] = {
+        {"rXYZ", kP3Red}, {"gXYZ", kP3Green}, {"bXYZ", kP3Blue}};
+    for (const auto& [signature, expected] : colorants) {
+        const auto xyz = ProfileXyz(profile, signature);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(xyz[c], expected[c], 0.0005) << signature << " component " << c;
+    }
+}
+
+class PhotoReaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto missing = MissingPhotoTools(); !missing.empty())
+            GTEST_SKIP() << "The fixture tools are missing: " << missing;
+    }
+    TempFolder folder_;
+};
+
+TEST_F(PhotoReaders, EachCaseStandsUprightWithTheReferenceColoursAndItsProfile) {
+    for (const auto& photoCase : PhotoCases()) {
+        SCOPED_TRACE(photoCase.name);
+        const PhotoFixture fixture = MakePhotoFixture(photoCase, folder_.path());
+        const auto bytes = ReadBytes(fixture.file);
+        EXPECT_EQ(DetectPhotoFormat(bytes).name, photoCase.format);
+        DecodedPhoto photo = DecodePhoto(bytes);
+        ASSERT_EQ(photo.pixels.width(), photoCase.uprightWidth);
+        ASSERT_EQ(photo.pixels.height(), photoCase.uprightHeight);
+        const bool colour = photo.pixels.format() == PixelFormat::Bgr24;
+        photo.pixels.ToBgr24();
+        ASSERT_EQ(fixture.reference.width(), photoCase.uprightWidth) << "the reference differs";
+        EXPECT_LE(MaxChannelDifference(photo.pixels, fixture.reference), 3);
+        // The red mark is in the top left corner of every upright colour case.
+        const std::uint8_t* corner = photo.pixels.row(2) + 3 * 2;
+        if (colour) {
+            EXPECT_GT(corner[2], 180);
+            EXPECT_LT(corner[0], 60);
+        }
+        if (photoCase.displayP3)
+            ExpectDisplayP3(photo.iccProfile);
+        else if (photoCase.keepsIccProfile)
+            EXPECT_EQ(photo.iccProfile, fixture.sourceProfile);
+        else
+            EXPECT_TRUE(photo.iccProfile.empty());
+        // An Exif block kept for the result never asks for a second turn.
+        if (!photo.metadata.exif.empty()) {
+            EXPECT_EQ(ExifOrientation(photo.metadata.exif), 1);
+        }
+    }
+}
+
+TEST_F(PhotoReaders, DamagedFilesFailWithTheirFormatsWords) {
+    for (const char* name : {"alpha16.png", "interlaced.png", "lossy-alpha.webp",
+                             "lossless-alpha.webp", "animated.webp", "p3.heic"}) {
+        SCOPED_TRACE(name);
+        const auto& photoCase = *std::ranges::find_if(
+            PhotoCases(), [&](const PhotoCase& c) { return std::string(c.name) == name; });
+        const auto bytes = ReadBytes(MakeTruncated(photoCase, folder_.path()));
+        try {
+            DecodePhoto(bytes);
+            ADD_FAILURE() << "decoded half a file";
+        } catch (const PictureFormatError& error) {
+            EXPECT_EQ(
+                std::string(error.what()).rfind(std::string(photoCase.format) + " error: ", 0), 0u)
+                << error.what();
+        }
+    }
+}
+
+TEST_F(PhotoReaders, TheSizeLimitRefusesFromTheHeader) {
+    for (const auto& photoCase : PhotoCases()) {
+        SCOPED_TRACE(photoCase.name);
+        const auto bytes = ReadBytes(MakePhotoFixture(photoCase, folder_.path()).file);
+        const std::uint64_t pixels = std::uint64_t(kSourceWidth) * kSourceHeight;
+        try {
+            DecodePhoto(bytes, {PhotoLimits{pixels - 1}});
+            ADD_FAILURE() << "no limit";
+        } catch (const PictureTooLarge& error) {
+            EXPECT_EQ(error.pixels(), pixels);
+        }
+        EXPECT_NO_THROW(DecodePhoto(bytes, {PhotoLimits{pixels}}));
+        fs::remove_all(folder_.path());
+        fs::create_directories(folder_.path());
+    }
+}
+
+TEST(PhotoFormat, ContentDecidesAndUnreadFormatsAreNamed) {
+    const struct {
+        std::string start;
+        PhotoFormat format;
+        const char* text; // NotSupportedText, or the name
+    } cases[] = {
+        {"\xFF\xD8\xFF\xE0", PhotoFormat::Jpeg, "JPEG"},
+        {"\x89PNG\r\n\x1A\n", PhotoFormat::Png, "PNG"},
+        {std::string("RIFF\0\0\0\0WEBPVP8 ", 16), PhotoFormat::WebP, "WebP"},
+        {std::string("\0\0\0\x18"
+                     "ftypheic\0\0\0\0mif1heic",
+                     24),
+         PhotoFormat::Heif, "HEIF"},
+        {std::string("\0\0\0\x18"
+                     "ftypmif1\0\0\0\0mif1heic",
+                     24),
+         PhotoFormat::Heif, "HEIF"},
+        {std::string("\0\0\0\x18"
+                     "ftypmsf1\0\0\0\0msf1hevc",
+                     24),
+         PhotoFormat::Heif, "HEIF"},
+        {std::string("\0\0\0\x1C"
+                     "ftypavif\0\0\0\0avifmif1miaf",
+                     28),
+         PhotoFormat::Unsupported, "AVIF pictures are not supported"},
+        {std::string("\0\0\0\x18"
+                     "ftypmif1\0\0\0\0mif1avif",
+                     24),
+         PhotoFormat::Unsupported, "AVIF pictures are not supported"},
+        {std::string("\0\0\0\x14"
+                     "ftypmif1\0\0\0\0mif1",
+                     20),
+         PhotoFormat::Unsupported, "HEIF (not HEVC-coded) pictures are not supported"},
+        {"GIF89a", PhotoFormat::Unsupported, "GIF pictures are not supported"},
+        {std::string("II*\0", 4), PhotoFormat::Unsupported, "TIFF pictures are not supported"},
+        {"BM", PhotoFormat::Bmp, "BMP"},
+        {"hello", PhotoFormat::Unknown, ""},
+        {"", PhotoFormat::Unknown, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto detected = DetectPhotoFormat(
+            std::span(reinterpret_cast<const std::uint8_t*>(c.start.data()), c.start.size()));
+        EXPECT_EQ(detected.format, c.format);
+        EXPECT_EQ(c.format == PhotoFormat::Unsupported ? NotSupportedText(detected) : detected.name,
+                  c.text);
+    }
+}
+
+TEST(LoadPhoto, UnreadFormatsFailWithTheirNameAndJpegsStayBytes) {
+    TempFolder folder;
+    WriteBytes(folder / "moving.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
+    try {
+        LoadPhoto(folder / "moving.gif");
+        ADD_FAILURE();
+    } catch (const PictureFormatError& error) {
+        EXPECT_STREQ(error.what(), "GIF pictures are not supported");
+    }
+    const auto jpeg = MakeJpegStream(RampBitmap(20, 10));
+    WriteBytes(folder / "photo.jpeg", jpeg);
+    const JpegPicture picture = LoadPhoto(folder / "photo.jpeg");
+    EXPECT_TRUE(std::ranges::equal(picture.fileBytes(), jpeg));
+}
+
+} // namespace
