@@ -4,6 +4,7 @@
 // given while a batch runs appends its pictures behind those already queued, and the
 // batch's count grows by them.
 #include "pictoraft/common/control_ids.h"
+#include "pictoraft/common/photo_names.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 
 #include <vector>
@@ -11,7 +12,8 @@
 namespace pictoraft {
 
 void TForm1::CopyToWorkList(const std::filesystem::path& source) {
-    const std::wstring name = source.filename().wstring();
+    // Every copy is a JPEG: a phone's HEIC or a PNG arrives named ".jpg".
+    const std::wstring name = WorkListName(source.filename().wstring());
     ResizeJob job{source, workFolder_ + name, targetSize_, {}};
     // The name is listed as soon as its worker has started, as the image count is.
     job.started = [this, name] {

@@ -3,12 +3,12 @@
 // copies them; on the source list, the dropped folder (or a dropped file's folder)
 // becomes the source folder.
 #include "pictoraft/common/control_ids.h"
+#include "pictoraft/common/photo_names.h"
 #include "pictoraft/mainwindow/file_lists_win.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 
 #include <shellapi.h>
 
-#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,13 +47,6 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsJpegName(const fs::path& path) {
-    std::wstring extension = path.extension().wstring();
-    for (wchar_t& c : extension)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return extension == L".jpg" || extension == L".jpeg";
-}
-
 } // namespace
 
 void TForm1::AcceptDroppedFiles() {
@@ -75,15 +68,15 @@ bool TForm1::HandleDroppedFiles(const MSG& msg) {
         return true;
     }
 
-    // Folders give their JPEG files, as the source list would show them.
+    // Folders give their photo files, as the source list would show them.
     std::vector<fs::path> pictures;
     std::wstring leftOut;
     for (const std::wstring& name : names) {
         if (IsFolder(name)) {
             const std::wstring folder = name.back() == L'\\' ? name : name + L'\\';
-            for (const std::wstring& file : FilesByMask(folder + L"*.jpg"))
+            for (const std::wstring& file : PhotoFilesIn(folder))
                 pictures.push_back(folder + file);
-        } else if (IsJpegName(name)) {
+        } else if (IsPhotoFileName(fs::path(name).filename().wstring())) {
             pictures.push_back(name);
         } else {
             leftOut += L"\n" + fs::path(name).filename().wstring();
@@ -91,9 +84,11 @@ bool TForm1::HandleDroppedFiles(const MSG& msg) {
     }
     CopyFilesToWorkList(pictures);
     if (!leftOut.empty())
-        ::MessageBoxW(handle(),
-                      (L"Only JPEG pictures go on the work list; left out:" + leftOut).c_str(),
-                      kApplicationTitle, MB_OK | MB_ICONINFORMATION);
+        ::MessageBoxW(
+            handle(),
+            (L"Only photos (JPEG, HEIC, PNG, WebP) go on the work list; left out:" + leftOut)
+                .c_str(),
+            kApplicationTitle, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

@@ -1,10 +1,11 @@
 // The source list, the work list, the preview and the list and file commands.
 #include "pictoraft/mainwindow/file_lists_win.h"
 #include "pictoraft/common/control_ids.h"
+#include "pictoraft/common/photo_names.h"
 #include "pictoraft/mainwindow/main_window_win.h"
 #include "pictoraft/picture/bmp_codec.h"
 #include "pictoraft/picture/failure_text.h"
-#include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/load_photo.h"
 #include "pictoraft/sharing/size_text.h"
 #include "pictoraft/viewer/viewer_window_win.h"
 #include "win32/shell_dialogs.h"
@@ -30,6 +31,19 @@ std::vector<std::wstring> FilesByMask(const std::wstring& mask) {
     if (!search) return names;
     do {
         names.emplace_back(found.cFileName);
+    } while (::FindNextFileW(search.get(), &found));
+    return names;
+}
+
+std::vector<std::wstring> PhotoFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    win32::FindHandle search(::FindFirstFileW((folder + L"*").c_str(), &found));
+    if (!search) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            IsPhotoFileName(found.cFileName))
+            names.emplace_back(found.cFileName);
     } while (::FindNextFileW(search.get(), &found));
     return names;
 }
@@ -111,7 +125,9 @@ void TForm1::LoadPreview(const std::filesystem::path& path, bool reportErrors) {
             // The error box names the picture and says what is wrong with it in words.
             try {
                 if (extension == L".bmp") return LoadBmpFile(path);
-                JpegPicture picture = JpegPicture::load(path);
+                PhotoOptions options;
+                options.autoOrient = autoOrient;
+                JpegPicture picture = LoadPhoto(path, options);
                 Bitmap bitmap;
                 picture.CopyToBitmap(bitmap, autoOrient);
                 return bitmap;
@@ -163,7 +179,7 @@ void TForm1::ListSourceFolder(std::wstring folder) {
         }
         Item(id::Edit1).SetText(folder);
         SourceList().Clear();
-        ListFilesByMask(folder + (folder.back() == L'\\' ? L"*.jpg" : L"\\*.jpg"), SourceList());
+        SourceList().Fill(PhotoFilesIn(folder.back() == L'\\' ? folder : folder + L'\\'));
         RefreshSelectedCount();
     } catch (const std::exception& e) {
         ::MessageBoxW(handle(), win32::WideFromUtf8(e.what()).c_str(), kApplicationTitle, MB_OK);

@@ -14,6 +14,10 @@ namespace pictoraft {
 void ListFilesByMask(const std::wstring& mask, const win32::ListBoxControl& list);
 // The same names in a list of their own.
 std::vector<std::wstring> FilesByMask(const std::wstring& mask);
+// The bare names of the photo files in `folder` (which ends with "\"), in the order the
+// file system gives them: one search over every name, kept by extension, so that no
+// file is listed twice and no short-name alias lets another extension in.
+std::vector<std::wstring> PhotoFilesIn(const std::wstring& folder);
 
 // The system's file browser in a new window rooted at `folder`; failures are silent.
 void OpenFolderInFileBrowser(const std::wstring& folder);

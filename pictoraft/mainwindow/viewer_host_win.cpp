@@ -8,12 +8,7 @@ namespace pictoraft {
 void TForm1::CreateViewer() {
     ViewerHost host;
     host.isListed = [this](const std::wstring& fileName) {
-        const win32::ListBoxControl list = WorkList();
-        for (int i = 0; i < list.Count(); ++i)
-            if (::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, list.Item(i).c_str(), -1,
-                                 fileName.c_str(), -1) == CSTR_EQUAL)
-                return true;
-        return false;
+        return WorkList().FindExact(fileName) >= 0;
     };
     host.workListClick = [this] { ListBox1Click(); };
     host.metadataMode = [this] { return Metadata(); };

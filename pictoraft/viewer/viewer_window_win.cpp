@@ -2,6 +2,7 @@
 
 #include "pictoraft/picture/failure_text.h"
 #include "pictoraft/picture/jpeg_picture.h"
+#include "pictoraft/picture/load_photo.h"
 #include "pictoraft/viewer/display_scale.h"
 #include "pictoraft/viewer/viewer_ids.h"
 #include "win32/control_table.h"
@@ -105,7 +106,9 @@ void TForm2::Open(const std::wstring& path, bool autoOrient) {
     Bitmap picture;
     // The error box names the picture and says what is wrong with it in words.
     try {
-        file = JpegPicture::load(path);
+        PhotoOptions options;
+        options.autoOrient = autoOrient;
+        file = LoadPhoto(path, options);
         file.CopyToBitmap(picture, autoOrient);
     } catch (const std::bad_alloc&) {
         throw;
