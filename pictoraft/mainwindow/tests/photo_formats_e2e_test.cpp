@@ -25,6 +25,9 @@ constexpr Sample kSamples[] = {
     {L"IMG_0001.HEIC", L"IMG_0001.jpg", 640, 480},
     {L"screen shot.png", L"screen shot.jpg", 300, 200},
     {L"download.webp", L"download.jpg", 400, 300},
+    {L"sticker.webp", L"sticker.jpg", 400, 300},
+    {L"icon palette.png", L"icon palette.jpg", 360, 270},
+    {L"animated.webp", L"animated.jpg", 200, 150},
     {L"camera.jpeg", L"camera.jpg", 500, 375},
     {L"plain.jpg", L"plain.jpg", 320, 240},
 };
