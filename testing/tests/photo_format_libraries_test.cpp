@@ -9,7 +9,6 @@
 #include <webp/demux.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
