@@ -23,6 +23,7 @@ for program in setupstub.exe Uninst.exe; do
   echo
   echo "$program sections (bytes):"
   "$objdump" -h "$file" | while read -r index name size _; do
-    [[ $index =~ ^[0-9]+$ ]] && printf '  %-10s %8d\n' "$name" "$((16#$size))"
+    # `if`, not `&&`: the last line's failed test would end the script (set -e).
+    if [[ $index =~ ^[0-9]+$ ]]; then printf '  %-10s %8d\n' "$name" "$((16#$size))"; fi
   done
 done
