@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -224,9 +225,13 @@ TEST_F(WorkList, DroppedPicturesAreCopiedAsTheArrowCopiesAndADroppedFolderIsList
     ASSERT_TRUE(testing_ui::DropFiles(work, three, {20, 20}));
     ASSERT_TRUE(WaitFor([&] { return ListEntries(work).size() == 8; }));
     ASSERT_TRUE(session.WaitForWorkers());
+    // Each arrives as the JPEG copy ">" makes: named ".jpg", here byte for byte.
     for (const fs::path& file : three) {
-        EXPECT_GE(IndexOf(work, file.filename().wstring()), 0) << file.string();
-        EXPECT_EQ(DiskBytes(Work(file.filename().wstring())), DiskBytes(file)) << file.string();
+        const std::wstring copy =
+            file.stem().wstring() +
+            (file.extension() == L".JPG" ? std::wstring(L".JPG") : std::wstring(L".jpg"));
+        EXPECT_GE(IndexOf(work, copy), 0) << file.string();
+        EXPECT_EQ(DiskBytes(Work(copy)), DiskBytes(file)) << file.string();
     }
     EXPECT_EQ(StatusPartText(session.Control(id::StatusBar1), 2), L"Images: 8");
 
@@ -242,10 +247,12 @@ TEST_F(WorkList, DroppedPicturesAreCopiedAsTheArrowCopiesAndADroppedFolderIsList
     EXPECT_FALSE(fs::exists(Work(L"notes.txt")));
 
     // On the source list, the dropped folder becomes the source folder (listed as
-    // "Select file folder" lists one: its *.jpg files).
+    // "Select file folder" lists one: its photos, in the file system's order).
     ASSERT_TRUE(testing_ui::DropFiles(sources, {dropped}, {20, 20}));
     EXPECT_TRUE(WaitFor([&] {
-        return ListEntries(sources) == std::vector<std::wstring>{L"x.jpg", L"y.JPG"};
+        std::vector<std::wstring> listed = ListEntries(sources);
+        std::sort(listed.begin(), listed.end());
+        return listed == std::vector<std::wstring>{L"x.jpg", L"y.JPG", L"z.jpeg"};
     }));
     EXPECT_EQ(fs::path(ReadText(session.Control(id::Edit1))), dropped);
 }
