@@ -134,6 +134,23 @@ TEST_F(PhotoReaders, TheSizeLimitRefusesFromTheHeader) {
     }
 }
 
+// Found by fuzzing: libpng allocates and clears what a chunk's length claims before it
+// finds that the file ends, 2 GB for these few bytes.
+TEST(PngReader, AChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt) {
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::uint8_t header[] = {0, 0, 0,  13, 'I', 'H', 'D', 'R', 0,    0,    0,    24,  0,
+                                   0, 0, 16, 8,  2,   0,   0,   0,   0x1B, 0x3C, 0x53, 0x4C};
+    file.insert(file.end(), std::begin(header), std::end(header));
+    const std::uint8_t huge[] = {0x7F, 0xFF, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 'b'};
+    file.insert(file.end(), std::begin(huge), std::end(huge));
+    try {
+        DecodePng(file);
+        ADD_FAILURE();
+    } catch (const PictureFormatError& error) {
+        EXPECT_STREQ(error.what(), "PNG error: the file ends before the picture does");
+    }
+}
+
 TEST(PhotoFormat, ContentDecidesAndUnreadFormatsAreNamed) {
     const struct {
         std::string start;
