@@ -19,9 +19,19 @@ if(WIN32)
   endif()
   set(jpeg_build "${PICTORAFT_DEPS_DIR}/${deps_target}/libjpeg-turbo")
   set(zlib_source "${PICTORAFT_DEPS_DIR}/src/zlib")
-  if(NOT EXISTS "${jpeg_build}/libjpeg.a" OR NOT EXISTS "${zlib_source}/contrib/minizip/unzip.c")
-    message(FATAL_ERROR "Cross-built dependencies are missing under ${PICTORAFT_DEPS_DIR}: run scripts/bootstrap")
-  endif()
+  set(png_build "${PICTORAFT_DEPS_DIR}/${deps_target}/libpng")
+  set(webp_source "${PICTORAFT_DEPS_DIR}/src/libwebp")
+  set(webp_build "${PICTORAFT_DEPS_DIR}/${deps_target}/libwebp")
+  set(de265_build "${PICTORAFT_DEPS_DIR}/${deps_target}/libde265")
+  set(heif_build "${PICTORAFT_DEPS_DIR}/${deps_target}/libheif")
+  foreach(needed
+      "${jpeg_build}/libjpeg.a" "${zlib_source}/contrib/minizip/unzip.c"
+      "${png_build}/libpng16.a" "${webp_build}/libwebpdecoder.a" "${webp_source}/src/demux/demux.c"
+      "${de265_build}/libde265/libde265.a" "${heif_build}/libheif/libheif.a")
+    if(NOT EXISTS "${needed}")
+      message(FATAL_ERROR "Cross-built dependencies are missing under ${PICTORAFT_DEPS_DIR} (no ${needed}): run scripts/bootstrap")
+    endif()
+  endforeach()
 
   add_library(deps::jpeg STATIC IMPORTED GLOBAL)
   set_target_properties(deps::jpeg PROPERTIES
@@ -41,6 +51,43 @@ if(WIN32)
   target_compile_options(minizip PRIVATE -Os -w)
   target_link_libraries(minizip PUBLIC deps::zlib)
   add_library(deps::minizip ALIAS minizip)
+
+  add_library(deps::png STATIC IMPORTED GLOBAL)
+  set_target_properties(deps::png PROPERTIES
+    IMPORTED_LOCATION "${png_build}/libpng16.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${PICTORAFT_DEPS_DIR}/src/libpng;${png_build}"
+    INTERFACE_LINK_LIBRARIES deps::zlib)
+
+  # The bootstrap builds libwebp's decoder-only library, so no encoder can be linked;
+  # the demuxer (first frame of an animation, ICCP and EXIF chunks) is compiled here
+  # over it, as minizip is over zlib.
+  add_library(webp_decoder STATIC IMPORTED GLOBAL)
+  set_target_properties(webp_decoder PROPERTIES
+    IMPORTED_LOCATION "${webp_build}/libwebpdecoder.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${webp_source}/src")
+  add_library(webp_demux STATIC "${webp_source}/src/demux/demux.c" "${webp_source}/src/demux/anim_decode.c")
+  target_include_directories(webp_demux SYSTEM PRIVATE "${webp_source}")
+  target_compile_options(webp_demux PRIVATE -O2 -w)
+  target_link_libraries(webp_demux PUBLIC webp_decoder)
+  add_library(deps::webp ALIAS webp_demux)
+
+  # libheif builds with or without each codec, and one without libde265 fails every
+  # HEIC picture: its archive must hold the built-in HEVC decoder.
+  file(STRINGS "${heif_build}/libheif/libheif.a" heif_hevc_decoder REGEX "heif_decoder_libde265" LIMIT_COUNT 1)
+  if(NOT heif_hevc_decoder)
+    message(FATAL_ERROR "${heif_build}/libheif/libheif.a has no HEVC decoder (libde265): run scripts/bootstrap")
+  endif()
+  # Static libheif and libde265: their headers declare DLL imports unless told otherwise.
+  add_library(deps::de265 STATIC IMPORTED GLOBAL)
+  set_target_properties(deps::de265 PROPERTIES
+    IMPORTED_LOCATION "${de265_build}/libde265/libde265.a"
+    INTERFACE_COMPILE_DEFINITIONS LIBDE265_STATIC_BUILD)
+  add_library(deps::heif STATIC IMPORTED GLOBAL)
+  set_target_properties(deps::heif PROPERTIES
+    IMPORTED_LOCATION "${heif_build}/libheif/libheif.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${PICTORAFT_DEPS_DIR}/src/libheif;${heif_build}"
+    INTERFACE_COMPILE_DEFINITIONS LIBHEIF_STATIC_BUILD
+    INTERFACE_LINK_LIBRARIES deps::de265)
 else()
   find_package(JPEG REQUIRED)
   add_library(deps::jpeg ALIAS JPEG::JPEG)
