@@ -21,8 +21,12 @@ constexpr char kFormat[] = "HEIF";
 
 void Check(const heif_error& error) {
     if (error.code == heif_error_Ok) return;
-    if (error.code == heif_error_Memory_allocation_error) throw std::bad_alloc();
     const std::string detail = error.message != nullptr ? error.message : "";
+    // libheif reports its own limits (an item larger than the file could hold, too
+    // many boxes) as memory errors: those are damaged files, not a full memory.
+    if (error.code == heif_error_Memory_allocation_error &&
+        error.subcode != heif_suberror_Security_limit_exceeded)
+        throw std::bad_alloc();
     if (error.subcode == heif_suberror_End_of_data)
         ThrowDecodeError(kFormat, "the file ends before the picture does");
     if (error.code == heif_error_Unsupported_feature ||
