@@ -6,10 +6,13 @@
 #include "pictoraft/picture/load_photo.h"
 #include "pictoraft/picture/photo_format.h"
 #include "pictoraft/picture/picture_error.h"
+#include "pictoraft/picture/rgb_profile.h"
 #include "pictoraft/picture/tests/fixtures.h"
 #include "pictoraft/picture/tests/photo_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -149,6 +152,70 @@ TEST(PngReader, AChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt) {
     } catch (const PictureFormatError& error) {
         EXPECT_STREQ(error.what(), "PNG error: the file ends before the picture does");
     }
+}
+
+using Chunk = std::pair<std::string, std::vector<std::uint8_t>>;
+
+// A PNG of one 8-bit RGB pixel with the given chunks before its data.
+std::vector<std::uint8_t> OnePixelPng(std::uint8_t level, const std::vector<Chunk>& chunks) {
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto add = [&](const std::string& type, const std::vector<std::uint8_t>& data) {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<std::uint8_t>(size >> shift));
+        std::vector<std::uint8_t> body(type.begin(), type.end());
+        body.insert(body.end(), data.begin(), data.end());
+        file.insert(file.end(), body.begin(), body.end());
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    auto compressed = [](const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(data.size())));
+        uLongf size = static_cast<uLongf>(out.size());
+        compress(out.data(), &size, data.data(), static_cast<uLong>(data.size()));
+        out.resize(size);
+        return out;
+    };
+    add("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    for (const auto& [type, data] : chunks)
+        add(type, type == "iCCP" ? [&] {
+            std::vector<std::uint8_t> named{'t', 'e', 's', 't', 0, 0};
+            const auto packed = compressed(data);
+            named.insert(named.end(), packed.begin(), packed.end());
+            return named;
+        }()
+                                 : data);
+    add("IDAT", compressed({0, level, level, level}));
+    add("IEND", {});
+    return file;
+}
+
+TEST(PngReader, GammaIsHonouredOnlyWhereNoColourSpaceIsStated) {
+    const std::vector<std::uint8_t> linear{0x00, 0x01, 0x86, 0xA0};  // gAMA 1.0
+    const std::vector<std::uint8_t> display{0x00, 0x00, 0xB1, 0x8F}; // gAMA 1/2.2
+    const auto profile = MakeRgbProfile(kDisplayP3, ToneCurve::Srgb, "P3");
+    const struct {
+        const char* what;
+        std::vector<Chunk> chunks;
+        int expected;
+    } cases[] = {
+        // Linear 128/255 at the 2.2 display gamma: 255 * 0.502^(1/2.2) = 186.5.
+        {"gamma 1.0 alone", {{"gAMA", linear}}, 186},
+        {"display gamma", {{"gAMA", display}}, 128},
+        {"no chunk", {}, 128},
+        {"sRGB beside gamma 1.0", {{"gAMA", linear}, {"sRGB", {0}}}, 128},
+        {"profile beside gamma 1.0", {{"gAMA", linear}, {"iCCP", profile}}, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedPhoto photo = DecodePng(OnePixelPng(128, c.chunks));
+        ASSERT_EQ(photo.pixels.width(), 1);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(photo.pixels.row(0)[channel], c.expected, 1);
+    }
+    EXPECT_EQ(DecodePng(OnePixelPng(128, {{"iCCP", profile}})).iccProfile, profile);
 }
 
 TEST(PhotoFormat, ContentDecidesAndUnreadFormatsAreNamed) {
