@@ -95,8 +95,10 @@ TEST_F(PhotoReaders, EachCaseStandsUprightWithTheReferenceColoursAndItsProfile) 
             EXPECT_EQ(photo.iccProfile, fixture.sourceProfile);
         else
             EXPECT_TRUE(photo.iccProfile.empty());
-        // An Exif block kept for the result never asks for a second turn.
-        if (!photo.metadata.exif.empty()) {
+        // The orientation is applied; a HEIF's Exif block, which described the turn its
+        // properties made, says so itself.
+        EXPECT_EQ(photo.orientation, 1);
+        if (std::string(photoCase.format) == "HEIF" && !photo.metadata.exif.empty()) {
             EXPECT_EQ(ExifOrientation(photo.metadata.exif), 1);
         }
     }
