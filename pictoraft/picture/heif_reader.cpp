@@ -5,6 +5,7 @@
 // says 1. The colour profile is the file's ICC profile, or one made from its nclx
 // description where that is not sRGB.
 #include "pictoraft/picture/decoded_photo.h"
+#include "pictoraft/picture/heif_grid.h"
 #include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/picture/picture_error.h"
 #include "pictoraft/picture/rgb_profile.h"
@@ -148,6 +149,9 @@ DecodedPhoto DecodeHeif(std::span<const std::uint8_t> file, const PhotoLimits& l
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     CheckPhotoSize(width, height, limits, kFormat);
+    // A grid's canvas is allocated at the size the grid states, whatever ispe said.
+    if (const auto grid = PrimaryGridSize(file))
+        CheckPhotoSize(grid->width, grid->height, limits, kFormat);
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(

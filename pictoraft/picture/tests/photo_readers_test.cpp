@@ -3,6 +3,7 @@
 // the reference's on white, and its colour profile is the one it should carry.
 #include "pictoraft/picture/decoded_photo.h"
 #include "pictoraft/picture/exif_orientation.h"
+#include "pictoraft/picture/heif_grid.h"
 #include "pictoraft/picture/load_photo.h"
 #include "pictoraft/picture/photo_format.h"
 #include "pictoraft/picture/picture_error.h"
@@ -218,6 +219,23 @@ TEST(PngReader, GammaIsHonouredOnlyWhereNoColourSpaceIsStated) {
             EXPECT_NEAR(photo.pixels.row(0)[channel], c.expected, 1);
     }
     EXPECT_EQ(DecodePng(OnePixelPng(128, {{"iCCP", profile}})).iccProfile, profile);
+}
+
+// Found by fuzzing: a grid whose ispe says 24 x 16 while the grid claims 26992 x 25455;
+// libheif allocated 2 GB for the canvas of these 521 bytes.
+TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
+    const auto file = ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" /
+                                "grid-larger-than-its-ispe.heic");
+    const auto grid = PrimaryGridSize(file);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->width, 26992u);
+    EXPECT_EQ(grid->height, 25455u);
+    try {
+        DecodeHeif(file, PhotoLimits{100'000'000});
+        ADD_FAILURE();
+    } catch (const PictureTooLarge& error) {
+        EXPECT_EQ(error.pixels(), 26992u * 25455u);
+    }
 }
 
 TEST(PhotoFormat, ContentDecidesAndUnreadFormatsAreNamed) {
