@@ -90,6 +90,8 @@ std::optional<Location> LocationOf(std::span<const std::uint8_t> iloc, std::uint
             const auto offset = in.number(offsetSize);
             const auto length = in.number(lengthSize);
             if (e == 0) location.offset = base + offset, location.length = length;
+            // Extents of no bytes at all would keep the loop going without reading.
+            if (indexSize + offsetSize + lengthSize == 0) break;
         }
         if (id == item && extents > 0 && !in.failed()) return location;
     }
