@@ -1,7 +1,10 @@
 #include "pictoraft/picture/heif_grid.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pictoraft {
 
@@ -31,6 +34,10 @@ public:
         const std::string_view text(reinterpret_cast<const char*>(&bytes_[at_]), 4);
         at_ += 4;
         return text;
+    }
+    void skip(std::uint64_t size) {
+        if (size > bytes_.size() - at_) failed_ = true;
+        at_ = size > bytes_.size() - at_ ? bytes_.size() : at_ + static_cast<std::size_t>(size);
     }
     bool failed() const { return failed_; }
     std::size_t at() const { return at_; }
@@ -98,7 +105,128 @@ std::optional<Location> LocationOf(std::span<const std::uint8_t> iloc, std::uint
     return std::nullopt;
 }
 
+// Reads the bits of a NAL unit's payload, its emulation prevention bytes dropped.
+class BitReader {
+public:
+    explicit BitReader(std::span<const std::uint8_t> nal) {
+        int zeros = 0;
+        for (const std::uint8_t byte : nal) {
+            if (zeros >= 2 && byte == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = byte == 0 ? zeros + 1 : 0;
+            bytes_.push_back(byte);
+        }
+    }
+    std::uint32_t bits(int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            if (at_ >= bytes_.size() * 8) {
+                failed_ = true;
+                return 0;
+            }
+            value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1);
+            ++at_;
+        }
+        return value;
+    }
+    // Exp-Golomb: leading zeros, a one, then as many bits.
+    std::uint64_t golomb() {
+        int zeros = 0;
+        while (bits(1) == 0 && !failed_)
+            if (++zeros > 31) failed_ = true;
+        if (failed_) return 0;
+        return (std::uint64_t{1} << zeros) - 1 + bits(zeros);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+// pic_width_in_luma_samples and pic_height_in_luma_samples of an HEVC sequence
+// parameter set (after its two-byte NAL header).
+std::optional<GridSize> SequenceSize(std::span<const std::uint8_t> nal) {
+    if (nal.size() < 2) return std::nullopt;
+    BitReader in(nal.subspan(2));
+    in.bits(4); // video parameter set id
+    const int subLayers = static_cast<int>(in.bits(3));
+    in.bits(1);
+    in.bits(88); // general profile
+    in.bits(8);  // general level
+    std::vector<std::pair<bool, bool>> present;
+    for (int i = 0; i < subLayers; ++i) {
+        const bool profile = in.bits(1) != 0;
+        present.emplace_back(profile, in.bits(1) != 0);
+    }
+    if (subLayers > 0)
+        for (int i = subLayers; i < 8; ++i)
+            in.bits(2);
+    for (const auto& [profile, level] : present) {
+        if (profile) in.bits(88);
+        if (level) in.bits(8);
+    }
+    in.golomb();                      // sequence parameter set id
+    if (in.golomb() == 3) in.bits(1); // 4:4:4 and its separate planes flag
+    const auto width = in.golomb();
+    const auto height = in.golomb();
+    if (in.failed() || width > UINT32_MAX || height > UINT32_MAX) return std::nullopt;
+    return GridSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+}
+
+// hvcC: 22 bytes of configuration, then arrays of NAL units by type.
+std::optional<GridSize> ConfiguredSize(std::span<const std::uint8_t> hvcC) {
+    Reader in(hvcC);
+    in.skip(22);
+    const auto arrays = in.number(1);
+    std::optional<GridSize> largest;
+    for (std::uint64_t a = 0; a < arrays && !in.failed(); ++a) {
+        const auto type = in.number(1) & 0x3F;
+        const auto units = in.number(2);
+        for (std::uint64_t u = 0; u < units && !in.failed(); ++u) {
+            const auto length = in.number(2);
+            const auto rest = in.rest();
+            if (length > rest.size()) return largest;
+            constexpr std::uint64_t kSequenceParameterSet = 33;
+            if (type == kSequenceParameterSet) {
+                const auto size = SequenceSize(rest.first(static_cast<std::size_t>(length)));
+                if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                             std::uint64_t{largest->width} * largest->height))
+                    largest = size;
+            }
+            in.skip(length);
+        }
+    }
+    return largest;
+}
+
 } // namespace
+
+std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
+    std::span<const std::uint8_t> meta;
+    ForEachBox(file, [&](const Box& box) {
+        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
+            meta = box.payload.subspan(4);
+    });
+    std::optional<GridSize> largest;
+    ForEachBox(meta, [&](const Box& properties) {
+        if (properties.type != "iprp") return;
+        ForEachBox(properties.payload, [&](const Box& container) {
+            if (container.type != "ipco") return;
+            ForEachBox(container.payload, [&](const Box& property) {
+                if (property.type != "hvcC") return;
+                const auto size = ConfiguredSize(property.payload);
+                if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                             std::uint64_t{largest->width} * largest->height))
+                    largest = size;
+            });
+        });
+    });
+    return largest;
+}
 
 std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
     std::span<const std::uint8_t> meta;
@@ -108,21 +236,22 @@ std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
     });
     std::optional<std::uint32_t> primary;
     std::span<const std::uint8_t> infoBoxes, locations, itemData;
+    // The first box of each kind counts, as for libheif, should a damaged file hold two.
     ForEachBox(meta, [&](const Box& box) {
         Reader in(box.payload);
-        if (box.type == "pitm") {
+        if (box.type == "pitm" && !primary) {
             const auto version = in.number(1);
             in.number(3);
             const auto id = in.number(version == 0 ? 2 : 4);
             if (!in.failed()) primary = static_cast<std::uint32_t>(id);
-        } else if (box.type == "iinf") {
+        } else if (box.type == "iinf" && infoBoxes.empty()) {
             const auto version = in.number(1);
             in.number(3);
             in.number(version == 0 ? 2 : 4);
             if (!in.failed()) infoBoxes = in.rest();
-        } else if (box.type == "iloc") {
+        } else if (box.type == "iloc" && locations.empty()) {
             locations = box.payload;
-        } else if (box.type == "idat") {
+        } else if (box.type == "idat" && itemData.empty()) {
             itemData = box.payload;
         }
     });

@@ -20,4 +20,9 @@ struct GridSize {
 // says what is wrong).
 std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file);
 
+// The largest picture any HEVC configuration (hvcC) in the file codes, from its sequence
+// parameter set: the decoder allocates that size, whatever the ispe property says.
+// Nothing when the file has none that can be read.
+std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file);
+
 } // namespace pictoraft

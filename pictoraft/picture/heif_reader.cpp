@@ -152,6 +152,9 @@ DecodedPhoto DecodeHeif(std::span<const std::uint8_t> file, const PhotoLimits& l
     // A grid's canvas is allocated at the size the grid states, whatever ispe said.
     if (const auto grid = PrimaryGridSize(file))
         CheckPhotoSize(grid->width, grid->height, limits, kFormat);
+    // So is each coded picture's frame, at the size its sequence parameter set states.
+    if (const auto coded = LargestCodedSize(file))
+        CheckPhotoSize(coded->width, coded->height, limits, kFormat);
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(
