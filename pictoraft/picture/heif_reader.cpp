@@ -5,6 +5,7 @@
 // says 1. The colour profile is the file's ICC profile, or one made from its nclx
 // description where that is not sRGB.
 #include "pictoraft/picture/decoded_photo.h"
+#include "pictoraft/picture/heif_grid.h"
 #include "pictoraft/picture/photo_metadata.h"
 #include "pictoraft/picture/picture_error.h"
 #include "pictoraft/picture/rgb_profile.h"
@@ -21,8 +22,12 @@ constexpr char kFormat[] = "HEIF";
 
 void Check(const heif_error& error) {
     if (error.code == heif_error_Ok) return;
-    if (error.code == heif_error_Memory_allocation_error) throw std::bad_alloc();
     const std::string detail = error.message != nullptr ? error.message : "";
+    // libheif reports its own limits (an item larger than the file could hold, too
+    // many boxes) as memory errors: those are damaged files, not a full memory.
+    if (error.code == heif_error_Memory_allocation_error &&
+        error.subcode != heif_suberror_Security_limit_exceeded)
+        throw std::bad_alloc();
     if (error.subcode == heif_suberror_End_of_data)
         ThrowDecodeError(kFormat, "the file ends before the picture does");
     if (error.code == heif_error_Unsupported_feature ||
@@ -144,6 +149,12 @@ DecodedPhoto DecodeHeif(std::span<const std::uint8_t> file, const PhotoLimits& l
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     CheckPhotoSize(width, height, limits, kFormat);
+    // A grid's canvas is allocated at the size the grid states, whatever ispe said.
+    if (const auto grid = PrimaryGridSize(file))
+        CheckPhotoSize(grid->width, grid->height, limits, kFormat);
+    // So is each coded picture's frame, at the size its sequence parameter set states.
+    if (const auto coded = LargestCodedSize(file))
+        CheckPhotoSize(coded->width, coded->height, limits, kFormat);
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 namespace pictoraft {
@@ -77,6 +78,14 @@ DetectedFormat DetectPhotoFormat(std::span<const std::uint8_t> bytes) {
         return {PhotoFormat::Unsupported, "JPEG XL"};
     if (StartsWith(bytes, "8BPS")) return {PhotoFormat::Unsupported, "Photoshop (PSD)"};
     return {};
+}
+
+DetectedFormat DetectFileFormat(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    char start[kFormatSniffBytes];
+    file.read(start, sizeof start);
+    return DetectPhotoFormat(std::span(reinterpret_cast<const std::uint8_t*>(start),
+                                       static_cast<std::size_t>(file.gcount())));
 }
 
 std::string NotSupportedText(const DetectedFormat& detected) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -29,6 +30,10 @@ struct DetectedFormat {
 inline constexpr std::size_t kFormatSniffBytes = 64;
 
 DetectedFormat DetectPhotoFormat(std::span<const std::uint8_t> leadingBytes);
+
+// The format of a file, from its first bytes; Unknown when it cannot be read (its reading
+// then says why). For naming results before any work: ".jpg" for PNG, WebP and HEIF.
+DetectedFormat DetectFileFormat(const std::filesystem::path& path);
 
 // The text for a recognised format that is not read: "GIF pictures are not supported".
 std::string NotSupportedText(const DetectedFormat& detected);

@@ -34,20 +34,22 @@ struct Chunk {
     std::size_t end = 0;   // after its CRC
 };
 
-// The chunks before the first image data, where the colour chunks must be; eXIf may also
-// follow the image data, so the walk goes on to the end when asked.
-template <typename Visit> void ForEachChunk(std::span<const std::uint8_t> file, Visit&& visit) {
+// Visits the chunks in file order until `visit` says stop. Returns false when a chunk
+// claims more bytes than the file has left: libpng allocates (and clears) what a length
+// claims before it finds the end, up to 2 GB for a file of a few bytes.
+template <typename Visit> bool ForEachChunk(std::span<const std::uint8_t> file, Visit&& visit) {
     std::size_t at = kSignatureSize;
-    while (at + 12 <= file.size()) {
+    while (at + 8 <= file.size()) {
         const std::size_t length = BigEndian32(&file[at]);
-        if (length > file.size() - at - 12) return; // libpng says what is wrong
+        if (at + 12 > file.size() || length > file.size() - at - 12) return false;
         Chunk chunk{{reinterpret_cast<const char*>(&file[at + 4]), 4},
                     file.subspan(at + 8, length),
                     at,
                     at + 12 + length};
-        if (!visit(chunk)) return;
+        if (!visit(chunk)) return true;
         at = chunk.end;
     }
+    return true;
 }
 
 std::vector<std::uint8_t> Inflated(std::span<const std::uint8_t> compressed) {
@@ -82,6 +84,7 @@ std::vector<std::uint8_t> ProfileOf(std::span<const std::uint8_t> data) {
 }
 
 struct ColourChunks {
+    bool whole = true; // no chunk runs past the end of the file
     std::vector<std::uint8_t> profile;
     std::vector<std::uint8_t> exif; // the TIFF structure as eXIf holds it
     bool statesColourSpace = false; // an sRGB or iCCP chunk: gAMA does not apply
@@ -90,7 +93,7 @@ struct ColourChunks {
 
 ColourChunks ReadColourChunks(std::span<const std::uint8_t> file) {
     ColourChunks found;
-    ForEachChunk(file, [&](const Chunk& chunk) {
+    found.whole = ForEachChunk(file, [&](const Chunk& chunk) {
         if (chunk.type == "iCCP") {
             found.statesColourSpace = true;
             if (found.profile.empty()) found.profile = ProfileOf(chunk.data);
@@ -151,6 +154,7 @@ struct ImageReader {
 
 DecodedPhoto DecodePng(std::span<const std::uint8_t> file, const PhotoLimits& limits) {
     ColourChunks colour = ReadColourChunks(file);
+    if (!colour.whole) ThrowDecodeError(kFormat, "the file ends before the picture does");
     std::vector<std::uint8_t> filtered;
     if (colour.statesColourSpace && colour.hasGamma) {
         filtered = WithoutGamma(file);
@@ -172,7 +176,10 @@ DecodedPhoto DecodePng(std::span<const std::uint8_t> file, const PhotoLimits& li
         // Laid onto white here rather than by libpng, which blends in linear light: a
         // viewer or browser blends the stored values, and the result should look the same.
         image.format = PNG_FORMAT_BGRA;
-        std::vector<std::uint8_t> bgra(PNG_IMAGE_SIZE(image));
+        // Counted in 64 bits: libpng's own size macro works in 32.
+        const std::uint64_t bytes = std::uint64_t{image.width} * image.height * 4;
+        if (bytes > std::vector<std::uint8_t>().max_size()) throw std::bad_alloc();
+        std::vector<std::uint8_t> bgra(static_cast<std::size_t>(bytes));
         if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr)) reader.fail();
         photo.pixels = Bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
         const std::size_t stride = std::size_t{image.width} * 4;

@@ -25,6 +25,8 @@ constexpr char kFormat[] = "WebP";
         ThrowDecodeError(kFormat, "the file ends before the picture does");
     case VP8_STATUS_UNSUPPORTED_FEATURE:
         ThrowDecodeError(kFormat, "the picture uses a kind of WebP this program cannot read");
+    case VP8_STATUS_BITSTREAM_ERROR:
+        ThrowDecodeError(kFormat, "the picture data is damaged");
     default:
         ThrowDecodeError(kFormat, "the picture data is damaged (decoder status " +
                                       std::to_string(static_cast<int>(status)) + ")");

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -277,21 +276,13 @@ std::filesystem::path ComparablePath(const std::filesystem::path& path) {
 
 } // namespace
 
-// Whether the file holds a picture whose results are JPEG under another format's name
-// (PNG, WebP, HEIF), judged by its first bytes; a file that cannot be read keeps its
-// name, and its reading then fails.
-bool NeedsJpegName(const std::filesystem::path& input) {
-    std::ifstream file(input, std::ios::binary);
-    std::vector<std::uint8_t> start(kFormatSniffBytes);
-    file.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<std::size_t>(file.gcount()));
-    return DecodedByLoadPhoto(DetectPhotoFormat(start).format);
-}
-
 std::filesystem::path DestinationFor(const Options& options, const std::filesystem::path& input) {
     if (options.outputFile) return *options.outputFile;
     if (options.inPlace) return input;
-    const auto extension = NeedsJpegName(input) ? std::filesystem::path(".jpg") : input.extension();
+    // PNG, WebP and HEIF results are JPEG: named so, whatever the input's name says.
+    const auto extension = DecodedByLoadPhoto(DetectFileFormat(input).format)
+                               ? std::filesystem::path(".jpg")
+                               : input.extension();
     auto name = input.stem();
     if (options.suffix) name += PathFromUtf8(*options.suffix);
     name += extension;

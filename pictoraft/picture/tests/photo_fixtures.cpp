@@ -1,5 +1,6 @@
 #include "pictoraft/picture/tests/photo_fixtures.h"
 
+#include "pictoraft/picture/orient.h"
 #include "pictoraft/picture/rgb_profile.h"
 
 #include <algorithm>
@@ -25,7 +26,8 @@ const char kConvert[] = "/usr/bin/convert";
 const struct {
     const char* program;
     const char* package;
-} kTools[] = {{"/usr/bin/convert", "imagemagick"},
+} kTools[] = {{"/usr/bin/exiftool", "libimage-exiftool-perl"},
+              {"/usr/bin/convert", "imagemagick"},
               {"/usr/bin/cwebp", "webp"},
               {"/usr/bin/dwebp", "webp"},
               {"/usr/bin/img2webp", "webp"},
@@ -219,6 +221,28 @@ const std::map<std::string, Maker>& Makers() {
              fs::copy_file(MakeSources(folder).icc, file);
              return FlattenedByImageMagick(file, folder);
          }}},
+        {"exif6.png", {[](const fs::path& file, const fs::path& folder) {
+             // Stored on its side with Exif orientation 6, as a camera leaves a photo.
+             MakeSources(folder);
+             Bitmap stored = MarkedSource();
+             OrientBitmap(stored, 8); // a quarter turn counter-clockwise: 6 undoes it
+             WritePpm(folder / "stored.ppm", stored);
+             RunTool(std::string(kConvert) + " " + Text(folder / "stored.ppm") + " " + Text(file));
+             RunTool("/usr/bin/exiftool -q -q -overwrite_original -Orientation#=6 " + Text(file));
+             return FlattenedByImageMagick(folder / "source.ppm", folder);
+         }}},
+        {"exif6.webp", {[](const fs::path& file, const fs::path& folder) {
+             MakeSources(folder);
+             Bitmap stored = MarkedSource();
+             OrientBitmap(stored, 8);
+             WritePpm(folder / "stored.ppm", stored);
+             RunTool(std::string(kConvert) + " " + Text(folder / "stored.ppm") + " " +
+                     Text(folder / "stored.png"));
+             RunTool("/usr/bin/cwebp -quiet -lossless " + Text(folder / "stored.png") + " -o " +
+                     Text(file));
+             RunTool("/usr/bin/exiftool -q -q -overwrite_original -Orientation#=6 " + Text(file));
+             return FlattenedByImageMagick(folder / "source.ppm", folder);
+         }}},
         {"lossy-alpha.webp", {[](const fs::path& file, const fs::path& folder) {
              RunTool("/usr/bin/cwebp -quiet -q 90 -alpha_q 100 " + Text(MakeSources(folder).alpha) +
                      " -o " + Text(file));
@@ -281,6 +305,8 @@ const std::vector<PhotoCase>& PhotoCases() {
         {"gray-alpha.png", "PNG", kSourceWidth, kSourceHeight, false, false},
         {"interlaced.png", "PNG", kSourceWidth, kSourceHeight, false, false},
         {"icc.png", "PNG", kSourceWidth, kSourceHeight, false, true},
+        {"exif6.png", "PNG", kSourceWidth, kSourceHeight, false, false},
+        {"exif6.webp", "WebP", kSourceWidth, kSourceHeight, false, false},
         {"lossy-alpha.webp", "WebP", kSourceWidth, kSourceHeight, false, false},
         {"lossless-alpha.webp", "WebP", kSourceWidth, kSourceHeight, false, false},
         {"icc.webp", "WebP", kSourceWidth, kSourceHeight, false, true},

@@ -3,13 +3,17 @@
 // the reference's on white, and its colour profile is the one it should carry.
 #include "pictoraft/picture/decoded_photo.h"
 #include "pictoraft/picture/exif_orientation.h"
+#include "pictoraft/picture/heif_grid.h"
 #include "pictoraft/picture/load_photo.h"
 #include "pictoraft/picture/photo_format.h"
 #include "pictoraft/picture/picture_error.h"
+#include "pictoraft/picture/rgb_profile.h"
 #include "pictoraft/picture/tests/fixtures.h"
 #include "pictoraft/picture/tests/photo_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -92,8 +96,10 @@ TEST_F(PhotoReaders, EachCaseStandsUprightWithTheReferenceColoursAndItsProfile) 
             EXPECT_EQ(photo.iccProfile, fixture.sourceProfile);
         else
             EXPECT_TRUE(photo.iccProfile.empty());
-        // An Exif block kept for the result never asks for a second turn.
-        if (!photo.metadata.exif.empty()) {
+        // The orientation is applied; a HEIF's Exif block, which described the turn its
+        // properties made, says so itself.
+        EXPECT_EQ(photo.orientation, 1);
+        if (std::string(photoCase.format) == "HEIF" && !photo.metadata.exif.empty()) {
             EXPECT_EQ(ExifOrientation(photo.metadata.exif), 1);
         }
     }
@@ -131,6 +137,104 @@ TEST_F(PhotoReaders, TheSizeLimitRefusesFromTheHeader) {
         EXPECT_NO_THROW(DecodePhoto(bytes, {PhotoLimits{pixels}}));
         fs::remove_all(folder_.path());
         fs::create_directories(folder_.path());
+    }
+}
+
+// Found by fuzzing: libpng allocates and clears what a chunk's length claims before it
+// finds that the file ends, 2 GB for these few bytes.
+TEST(PngReader, AChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt) {
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::uint8_t header[] = {0, 0, 0,  13, 'I', 'H', 'D', 'R', 0,    0,    0,    24,  0,
+                                   0, 0, 16, 8,  2,   0,   0,   0,   0x1B, 0x3C, 0x53, 0x4C};
+    file.insert(file.end(), std::begin(header), std::end(header));
+    const std::uint8_t huge[] = {0x7F, 0xFF, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 'b'};
+    file.insert(file.end(), std::begin(huge), std::end(huge));
+    try {
+        DecodePng(file);
+        ADD_FAILURE();
+    } catch (const PictureFormatError& error) {
+        EXPECT_STREQ(error.what(), "PNG error: the file ends before the picture does");
+    }
+}
+
+using Chunk = std::pair<std::string, std::vector<std::uint8_t>>;
+
+// A PNG of one 8-bit RGB pixel with the given chunks before its data.
+std::vector<std::uint8_t> OnePixelPng(std::uint8_t level, const std::vector<Chunk>& chunks) {
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto add = [&](const std::string& type, const std::vector<std::uint8_t>& data) {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<std::uint8_t>(size >> shift));
+        std::vector<std::uint8_t> body(type.begin(), type.end());
+        body.insert(body.end(), data.begin(), data.end());
+        file.insert(file.end(), body.begin(), body.end());
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    auto compressed = [](const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(data.size())));
+        uLongf size = static_cast<uLongf>(out.size());
+        compress(out.data(), &size, data.data(), static_cast<uLong>(data.size()));
+        out.resize(size);
+        return out;
+    };
+    add("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    for (const auto& [type, data] : chunks)
+        add(type, type == "iCCP" ? [&] {
+            std::vector<std::uint8_t> named{'t', 'e', 's', 't', 0, 0};
+            const auto packed = compressed(data);
+            named.insert(named.end(), packed.begin(), packed.end());
+            return named;
+        }()
+                                 : data);
+    add("IDAT", compressed({0, level, level, level}));
+    add("IEND", {});
+    return file;
+}
+
+TEST(PngReader, GammaIsHonouredOnlyWhereNoColourSpaceIsStated) {
+    const std::vector<std::uint8_t> linear{0x00, 0x01, 0x86, 0xA0};  // gAMA 1.0
+    const std::vector<std::uint8_t> display{0x00, 0x00, 0xB1, 0x8F}; // gAMA 1/2.2
+    const auto profile = MakeRgbProfile(kDisplayP3, ToneCurve::Srgb, "P3");
+    const struct {
+        const char* what;
+        std::vector<Chunk> chunks;
+        int expected;
+    } cases[] = {
+        // Linear 128/255 at the 2.2 display gamma: 255 * 0.502^(1/2.2) = 186.5.
+        {"gamma 1.0 alone", {{"gAMA", linear}}, 186},
+        {"display gamma", {{"gAMA", display}}, 128},
+        {"no chunk", {}, 128},
+        {"sRGB beside gamma 1.0", {{"gAMA", linear}, {"sRGB", {0}}}, 128},
+        {"profile beside gamma 1.0", {{"gAMA", linear}, {"iCCP", profile}}, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedPhoto photo = DecodePng(OnePixelPng(128, c.chunks));
+        ASSERT_EQ(photo.pixels.width(), 1);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(photo.pixels.row(0)[channel], c.expected, 1);
+    }
+    EXPECT_EQ(DecodePng(OnePixelPng(128, {{"iCCP", profile}})).iccProfile, profile);
+}
+
+// Found by fuzzing: a grid whose ispe says 24 x 16 while the grid claims 26992 x 25455;
+// libheif allocated 2 GB for the canvas of these 521 bytes.
+TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
+    const auto file = ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" /
+                                "grid-larger-than-its-ispe.heic");
+    const auto grid = PrimaryGridSize(file);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->width, 26992u);
+    EXPECT_EQ(grid->height, 25455u);
+    try {
+        DecodeHeif(file, PhotoLimits{100'000'000});
+        ADD_FAILURE();
+    } catch (const PictureTooLarge& error) {
+        EXPECT_EQ(error.pixels(), 26992u * 25455u);
     }
 }
 

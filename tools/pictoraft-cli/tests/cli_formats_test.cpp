@@ -41,11 +41,19 @@ TEST_F(CliFormats, EachFormatBecomesAnUprightJpegWithTheReferenceColoursAndProfi
         const fs::path jpegName = fs::path(photoCase.name).stem().string() + ".jpg";
 
         // Full size: nothing to resize, yet a JPEG is written rather than the bytes copied.
-        auto run = RunCapturing(
-            {"resize", "--size", "0", "--out", FileText(folder_ / "full"), FileText(fixture.file)});
+        // The details kept too, so that a viewer reading the result's orientation would
+        // not turn the upright pixels again.
+        auto run = RunCapturing({"resize", "--size", "0", "--metadata", "all", "--out",
+                                 FileText(folder_ / "full"), FileText(fixture.file)});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Has(run.out, "1 done, 0 copied unchanged")) << run.out;
         const auto full = ReadBytes(folder_.path() / "full" / jpegName);
+        const JpegHeader fullHeader = ReadJpegHeader(full);
+        EXPECT_EQ(fullHeader.orientation, 1);
+        const std::string name = photoCase.name;
+        if (name.starts_with("exif") || name == "rotated.heic") {
+            EXPECT_FALSE(fullHeader.metadata.exif.empty()) << "the details were lost";
+        }
         Bitmap decoded = DecodeJpeg(full);
         ASSERT_EQ(decoded.width(), photoCase.uprightWidth);
         ASSERT_EQ(decoded.height(), photoCase.uprightHeight);

@@ -1,0 +1,287 @@
+#include "pictoraft/picture/heif_grid.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pictoraft {
+
+namespace {
+
+// A bounds-checked reader over one box's payload; any read past the end makes it fail.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::uint64_t number(std::size_t size) {
+        if (size > 8 || size > bytes_.size() - at_) {
+            failed_ = true;
+            at_ = bytes_.size();
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value = value << 8 | bytes_[at_++];
+        return value;
+    }
+    std::string_view type() {
+        if (4 > bytes_.size() - at_) {
+            failed_ = true;
+            return {};
+        }
+        const std::string_view text(reinterpret_cast<const char*>(&bytes_[at_]), 4);
+        at_ += 4;
+        return text;
+    }
+    void skip(std::uint64_t size) {
+        if (size > bytes_.size() - at_) failed_ = true;
+        at_ = size > bytes_.size() - at_ ? bytes_.size() : at_ + static_cast<std::size_t>(size);
+    }
+    bool failed() const { return failed_; }
+    std::size_t at() const { return at_; }
+    std::span<const std::uint8_t> rest() const { return bytes_.subspan(at_); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+struct Box {
+    std::string_view type;
+    std::span<const std::uint8_t> payload;
+};
+
+// The boxes of a span, in order, until one does not fit.
+template <typename Visit> void ForEachBox(std::span<const std::uint8_t> bytes, Visit&& visit) {
+    std::size_t at = 0;
+    while (bytes.size() - at >= 8) {
+        Reader header(bytes.subspan(at));
+        std::uint64_t size = header.number(4);
+        const std::string_view type = header.type();
+        if (size == 1) size = header.number(8);
+        if (size == 0) size = bytes.size() - at;
+        if (header.failed() || size < header.at() || size > bytes.size() - at) return;
+        const std::size_t headerSize = header.at();
+        visit(Box{type, bytes.subspan(at + headerSize, size - headerSize)});
+        at += size;
+    }
+}
+
+struct Location {
+    int constructionMethod = 0;
+    std::uint64_t offset = 0; // base offset plus the first extent's offset
+    std::uint64_t length = 0;
+};
+
+std::optional<Location> LocationOf(std::span<const std::uint8_t> iloc, std::uint32_t item) {
+    Reader in(iloc);
+    const auto version = in.number(1);
+    in.number(3);
+    const auto sizes = in.number(2);
+    const std::size_t offsetSize = sizes >> 12, lengthSize = (sizes >> 8) & 15,
+                      baseOffsetSize = (sizes >> 4) & 15,
+                      indexSize = version == 1 || version == 2 ? sizes & 15 : 0;
+    const auto count = in.number(version < 2 ? 2 : 4);
+    for (std::uint64_t i = 0; i < count && !in.failed(); ++i) {
+        Location location;
+        const auto id = in.number(version < 2 ? 2 : 4);
+        if (version == 1 || version == 2) location.constructionMethod = in.number(2) & 15;
+        in.number(2); // data reference index
+        const auto base = in.number(baseOffsetSize);
+        const auto extents = in.number(2);
+        for (std::uint64_t e = 0; e < extents && !in.failed(); ++e) {
+            in.number(indexSize);
+            const auto offset = in.number(offsetSize);
+            const auto length = in.number(lengthSize);
+            if (e == 0) location.offset = base + offset, location.length = length;
+            // Extents of no bytes at all would keep the loop going without reading.
+            if (indexSize + offsetSize + lengthSize == 0) break;
+        }
+        if (id == item && extents > 0 && !in.failed()) return location;
+    }
+    return std::nullopt;
+}
+
+// Reads the bits of a NAL unit's payload, its emulation prevention bytes dropped.
+class BitReader {
+public:
+    explicit BitReader(std::span<const std::uint8_t> nal) {
+        int zeros = 0;
+        for (const std::uint8_t byte : nal) {
+            if (zeros >= 2 && byte == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = byte == 0 ? zeros + 1 : 0;
+            bytes_.push_back(byte);
+        }
+    }
+    std::uint32_t bits(int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            if (at_ >= bytes_.size() * 8) {
+                failed_ = true;
+                return 0;
+            }
+            value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1);
+            ++at_;
+        }
+        return value;
+    }
+    // Exp-Golomb: leading zeros, a one, then as many bits.
+    std::uint64_t golomb() {
+        int zeros = 0;
+        while (bits(1) == 0 && !failed_)
+            if (++zeros > 31) failed_ = true;
+        if (failed_) return 0;
+        return (std::uint64_t{1} << zeros) - 1 + bits(zeros);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+// pic_width_in_luma_samples and pic_height_in_luma_samples of an HEVC sequence
+// parameter set (after its two-byte NAL header).
+std::optional<GridSize> SequenceSize(std::span<const std::uint8_t> nal) {
+    if (nal.size() < 2) return std::nullopt;
+    BitReader in(nal.subspan(2));
+    in.bits(4); // video parameter set id
+    const int subLayers = static_cast<int>(in.bits(3));
+    in.bits(1);
+    in.bits(88); // general profile
+    in.bits(8);  // general level
+    std::vector<std::pair<bool, bool>> present;
+    for (int i = 0; i < subLayers; ++i) {
+        const bool profile = in.bits(1) != 0;
+        present.emplace_back(profile, in.bits(1) != 0);
+    }
+    if (subLayers > 0)
+        for (int i = subLayers; i < 8; ++i)
+            in.bits(2);
+    for (const auto& [profile, level] : present) {
+        if (profile) in.bits(88);
+        if (level) in.bits(8);
+    }
+    in.golomb();                      // sequence parameter set id
+    if (in.golomb() == 3) in.bits(1); // 4:4:4 and its separate planes flag
+    const auto width = in.golomb();
+    const auto height = in.golomb();
+    if (in.failed() || width > UINT32_MAX || height > UINT32_MAX) return std::nullopt;
+    return GridSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+}
+
+// hvcC: 22 bytes of configuration, then arrays of NAL units by type.
+std::optional<GridSize> ConfiguredSize(std::span<const std::uint8_t> hvcC) {
+    Reader in(hvcC);
+    in.skip(22);
+    const auto arrays = in.number(1);
+    std::optional<GridSize> largest;
+    for (std::uint64_t a = 0; a < arrays && !in.failed(); ++a) {
+        const auto type = in.number(1) & 0x3F;
+        const auto units = in.number(2);
+        for (std::uint64_t u = 0; u < units && !in.failed(); ++u) {
+            const auto length = in.number(2);
+            const auto rest = in.rest();
+            if (length > rest.size()) return largest;
+            constexpr std::uint64_t kSequenceParameterSet = 33;
+            if (type == kSequenceParameterSet) {
+                const auto size = SequenceSize(rest.first(static_cast<std::size_t>(length)));
+                if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                             std::uint64_t{largest->width} * largest->height))
+                    largest = size;
+            }
+            in.skip(length);
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
+    std::span<const std::uint8_t> meta;
+    ForEachBox(file, [&](const Box& box) {
+        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
+            meta = box.payload.subspan(4);
+    });
+    std::optional<GridSize> largest;
+    ForEachBox(meta, [&](const Box& properties) {
+        if (properties.type != "iprp") return;
+        ForEachBox(properties.payload, [&](const Box& container) {
+            if (container.type != "ipco") return;
+            ForEachBox(container.payload, [&](const Box& property) {
+                if (property.type != "hvcC") return;
+                const auto size = ConfiguredSize(property.payload);
+                if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                             std::uint64_t{largest->width} * largest->height))
+                    largest = size;
+            });
+        });
+    });
+    return largest;
+}
+
+std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
+    std::span<const std::uint8_t> meta;
+    ForEachBox(file, [&](const Box& box) {
+        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
+            meta = box.payload.subspan(4); // after the version and flags
+    });
+    std::optional<std::uint32_t> primary;
+    std::span<const std::uint8_t> infoBoxes, locations, itemData;
+    // The first box of each kind counts, as for libheif, should a damaged file hold two.
+    ForEachBox(meta, [&](const Box& box) {
+        Reader in(box.payload);
+        if (box.type == "pitm" && !primary) {
+            const auto version = in.number(1);
+            in.number(3);
+            const auto id = in.number(version == 0 ? 2 : 4);
+            if (!in.failed()) primary = static_cast<std::uint32_t>(id);
+        } else if (box.type == "iinf" && infoBoxes.empty()) {
+            const auto version = in.number(1);
+            in.number(3);
+            in.number(version == 0 ? 2 : 4);
+            if (!in.failed()) infoBoxes = in.rest();
+        } else if (box.type == "iloc" && locations.empty()) {
+            locations = box.payload;
+        } else if (box.type == "idat" && itemData.empty()) {
+            itemData = box.payload;
+        }
+    });
+    if (!primary) return std::nullopt;
+    bool grid = false;
+    ForEachBox(infoBoxes, [&](const Box& box) {
+        if (box.type != "infe") return;
+        Reader in(box.payload);
+        const auto version = in.number(1);
+        in.number(3);
+        if (version < 2) return;
+        const auto id = in.number(version == 2 ? 2 : 4);
+        in.number(2); // protection index
+        if (!in.failed() && id == *primary && in.type() == "grid") grid = true;
+    });
+    if (!grid) return std::nullopt;
+    const auto location = LocationOf(locations, *primary);
+    if (!location) return std::nullopt;
+    const std::span<const std::uint8_t> source =
+        location->constructionMethod == 1 ? itemData : file;
+    if (location->constructionMethod > 1 || location->offset > source.size()) return std::nullopt;
+    Reader in(source.subspan(static_cast<std::size_t>(location->offset)));
+    in.number(1); // version
+    const auto flags = in.number(1);
+    in.number(2); // rows and columns less one
+    const std::size_t sideSize = (flags & 1) ? 4 : 2;
+    const auto width = in.number(sideSize);
+    const auto height = in.number(sideSize);
+    if (in.failed()) return std::nullopt;
+    return GridSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+}
+
+} // namespace pictoraft
