@@ -76,19 +76,12 @@ void TForm1::RefreshImageCount() {
     win32::StatusBarControl status(handle(), id::StatusBar1);
     status.SetPartText(2, L"Images: " + std::to_wstring(WorkList().Count()));
     status.SetPartText(3, L"Size: " + SizeInWords(WorkListBytes()));
-    if (sizeRefreshDue_) {
-        sizeRefreshDue_ = false;
-        ::KillTimer(handle(), kSizeRefreshTimer);
-    }
 }
 
 void TForm1::RefreshImageCountDuringBatch() {
     win32::StatusBarControl(handle(), id::StatusBar1)
         .SetPartText(2, L"Images: " + std::to_wstring(WorkList().Count()));
-    if (sizeRefreshDue_) return;
-    sizeRefreshDue_ = ::SetTimer(handle(), kSizeRefreshTimer, kSizeRefreshMs, nullptr) != 0;
-    // Without a timer the size is brought up to date at once.
-    if (!sizeRefreshDue_) RefreshImageCount();
+    RefreshStatusSoon();
 }
 
 std::uint64_t TForm1::WorkListBytes() {

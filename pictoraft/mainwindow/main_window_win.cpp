@@ -216,25 +216,42 @@ void TForm1::UpdateActivity(int count) {
     Item(id::Label3).SetText(L"Active threads ( " + std::to_wstring(count) + L" )");
 }
 
+void TForm1::RefreshStatusSoon() {
+    if (statusRefreshDue_) return;
+    statusRefreshDue_ = ::SetTimer(handle(), kStatusRefreshTimer, kStatusRefreshMs, nullptr) != 0;
+    // Without a timer the status bar is brought up to date at once.
+    if (!statusRefreshDue_) StatusTimerElapsed();
+}
+
+void TForm1::StatusTimerElapsed() {
+    ::KillTimer(handle(), kStatusRefreshTimer);
+    statusRefreshDue_ = false;
+    if (closer_.closing()) return;
+    RefreshImageCount();
+    const BatchProgress& progress = workers_->progress();
+    if (progress.running)
+        win32::StatusBarControl(handle(), id::StatusBar1)
+            .SetPartText(0, L"Resizing: " + std::to_wstring(progress.finished) + L" of " +
+                                std::to_wstring(progress.total) + L" done (Esc cancels)");
+}
+
 void TForm1::BatchProgressChanged(const BatchProgress& progress) {
-    win32::StatusBarControl status(handle(), id::StatusBar1);
-    std::wstring text;
     if (progress.running) {
-        text = L"Resizing: " + std::to_wstring(progress.finished) + L" of " +
-               std::to_wstring(progress.total) + L" done (Esc cancels)";
-    } else {
-        text = progress.cancelled > 0 ? L"Batch cancelled: " : L"Batch done: ";
-        text += std::to_wstring(progress.finished - progress.cancelled) + L" of " +
-                std::to_wstring(progress.total) + L" pictures, " +
-                std::to_wstring(progress.failed) + L" failed";
-        // The size as it stands once every picture is written.
-        if (!closer_.closing()) RefreshImageCount();
-        if (refreshWhenBatchEnds_) {
-            refreshWhenBatchEnds_ = false;
-            if (!closer_.closing()) ListBox1Click();
-        }
+        RefreshStatusSoon();
+        return;
     }
-    if (!closer_.closing()) status.SetPartText(0, text);
+    if (closer_.closing()) return;
+    // The end at once, with the size as it stands once every picture is written.
+    std::wstring text = progress.cancelled > 0 ? L"Batch cancelled: " : L"Batch done: ";
+    text += std::to_wstring(progress.finished - progress.cancelled) + L" of " +
+            std::to_wstring(progress.total) + L" pictures, " + std::to_wstring(progress.failed) +
+            L" failed";
+    RefreshImageCount();
+    if (refreshWhenBatchEnds_) {
+        refreshWhenBatchEnds_ = false;
+        ListBox1Click();
+    }
+    win32::StatusBarControl(handle(), id::StatusBar1).SetPartText(0, text);
 }
 
 void TForm1::CancelBatch() {
@@ -426,8 +443,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         RefreshSelectedCount();
         return 0;
     case WM_TIMER:
-        if (wParam == kSizeRefreshTimer) {
-            RefreshImageCount();
+        if (wParam == kStatusRefreshTimer) {
+            StatusTimerElapsed();
             return 0;
         }
         break;

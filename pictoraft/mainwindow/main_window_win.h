@@ -130,9 +130,14 @@ private:
     // The work list's figures in the status bar: the count and the files' total size.
     void RefreshImageCount();
     // The same for a batch's every picture: the count at once, the size (which reads
-    // every entry) at most a few times a second and when the batch ends, so that a
-    // long list costs the window's thread no more per picture than a short one.
+    // every entry) with the status timer and when the batch ends, so that a long list
+    // costs the window's thread no more per picture than a short one.
     void RefreshImageCountDuringBatch();
+    // The status bar's batch progress and size follow a timer while a batch runs:
+    // drawing them for every picture's start and finish cost the window's thread
+    // more than the rest of its work for the picture under Wine.
+    void RefreshStatusSoon();
+    void StatusTimerElapsed();
     void RefreshSelectedCount();
     std::uint64_t WorkListBytes();
     int SelectedSizeItem() const;
@@ -176,9 +181,9 @@ private:
     std::unique_ptr<WorkerList> workers_;
     // "Re-size" shows the focused entry again once the batch has ended.
     bool refreshWhenBatchEnds_ = false;
-    bool sizeRefreshDue_ = false; // the status bar's size waits for its timer
-    static constexpr UINT_PTR kSizeRefreshTimer = 1;
-    static constexpr UINT kSizeRefreshMs = 250;
+    bool statusRefreshDue_ = false; // the status bar waits for its timer
+    static constexpr UINT_PTR kStatusRefreshTimer = 1;
+    static constexpr UINT kStatusRefreshMs = 250;
     std::wstring shownHint_; // the hint the status bar showed last
     // Names (lower case) of work-list pictures whose last worker failed.
     std::set<std::wstring> failedPictures_;
