@@ -218,11 +218,18 @@ TEST(SetupWizard, WalksFromWelcomeToTheInstallationPage) {
     ASSERT_TRUE(WaitForPage(wizard, 4));
     EXPECT_EQ(ReadText(WizardItem(wizard, 4, kGroupField)), L"Demo");
     ExpectRect(WizardItem(wizard, 4, kFolderList), wizard, {20, 150, 450, 115}, "folder list");
+    // The two controls change one after the other in the wizard's handler: a look
+    // from this process may fall between them, so the test waits for both.
     Click(WizardItem(wizard, 4, kNoGroup));
-    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(WizardItem(wizard, 4, kGroupField)); }));
-    EXPECT_FALSE(IsEnabled(WizardItem(wizard, 4, kFolderList)));
+    EXPECT_TRUE(WaitFor([&] {
+        return !IsEnabled(WizardItem(wizard, 4, kGroupField)) &&
+               !IsEnabled(WizardItem(wizard, 4, kFolderList));
+    }));
     Click(WizardItem(wizard, 4, kNoGroup));
-    ASSERT_TRUE(WaitFor([&] { return IsEnabled(WizardItem(wizard, 4, kGroupField)); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return IsEnabled(WizardItem(wizard, 4, kGroupField)) &&
+               IsEnabled(WizardItem(wizard, 4, kFolderList));
+    }));
     Screenshot(L"setup-page4-start-menu");
 
     // Tasks: one desktop and one quick-launch shortcut task in the demo.
