@@ -27,39 +27,23 @@ tResizeThread::tResizeThread(WorkerList& list, std::filesystem::path source,
                              std::filesystem::path destination, int targetSize)
     : list_(list), source_(std::move(source)), destination_(std::move(destination)),
       targetSize_(targetSize), choices_(list.choices()), tasks_(list.tasks()) {
-    thread_.reset(::CreateThread(nullptr, 0, ThreadMain, this, CREATE_SUSPENDED, nullptr));
-    if (!thread_) throw std::runtime_error("Cannot create a resize thread");
-    // Decoding and encoding yield to the window: it answers first on a busy machine.
-    ::SetThreadPriority(thread_.get(), THREAD_PRIORITY_BELOW_NORMAL);
+    done_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!done_) throw std::runtime_error("Cannot create a resize worker");
 }
 
 tResizeThread::~tResizeThread() {
-    if (!thread_) return;
-    // A worker that never started: let its thread end without touching anything.
-    if (!resumed_) {
-        abandoned_ = true;
-        ::ResumeThread(thread_.get());
-    }
-    // A worker that has posted its finish touches nothing of this object any more: its
-    // thread ends by itself. Joining it here would hold the window's thread until a
-    // busy machine gets round to ending a thread (seconds at 25 workers).
-    if (reported_) return;
+    // A worker never handed to a thread, or whose finish has run: no thread touches it.
+    if (!resumed_ || reported_) return;
     // The body never waits for the window's thread, so this wait always ends.
-    ::WaitForSingleObject(thread_.get(), INFINITE);
+    ::WaitForSingleObject(done_.get(), INFINITE);
 }
 
 void tResizeThread::Resume() {
+    list_.Run(this);
     resumed_ = true;
-    ::ResumeThread(thread_.get());
-}
-
-DWORD WINAPI tResizeThread::ThreadMain(void* self) {
-    static_cast<tResizeThread*>(self)->Body();
-    return 0;
 }
 
 void tResizeThread::Body() {
-    if (abandoned_) return;
     try {
         if (choices_->stopping || !list_.WaitForCpuSlot()) throw WorkerStopped();
         struct SlotRelease {
@@ -86,8 +70,10 @@ void tResizeThread::Body() {
         failed_ = true;
     }
     WorkerList* list = &list_;
-    // The last touch of this object: from here on the window's thread may delete it.
     const win32::UiTasks tasks = tasks_;
+    // The last touch of this object: from here on it may be deleted. The finish names
+    // it only by its address, which the window's thread looks up among its workers.
+    ::SetEvent(done_.get());
     tasks.Post([list, self = this] { list->Finished(self); });
 }
 
@@ -110,6 +96,47 @@ WorkerList::WorkerList(win32::UiTasks tasks, std::shared_ptr<ResizeChoices> choi
     if (!cpuSlots_ || !stopped_) throw std::runtime_error("Cannot create the workers' slots");
 }
 
+void WorkerList::EnsureIdleThread() {
+    {
+        std::lock_guard lock(handOver_->mutex);
+        if (handOver_->idleThreads > static_cast<int>(handOver_->handed.size())) return;
+    }
+    auto shared = std::make_unique<std::shared_ptr<HandOver>>(handOver_);
+    const win32::Handle thread(::CreateThread(nullptr, 0, ThreadMain, shared.get(), 0, nullptr));
+    if (!thread) throw std::runtime_error("Cannot create a resize thread");
+    shared.release(); // the thread's own now
+    // Decoding and encoding yield to the window: it answers first on a busy machine.
+    ::SetThreadPriority(thread.get(), THREAD_PRIORITY_BELOW_NORMAL);
+    std::lock_guard lock(handOver_->mutex);
+    ++handOver_->idleThreads;
+}
+
+void WorkerList::Run(tResizeThread* worker) {
+    {
+        std::lock_guard lock(handOver_->mutex);
+        handOver_->handed.push_back(worker);
+    }
+    handOver_->changed.notify_one();
+}
+
+DWORD WINAPI WorkerList::ThreadMain(void* handOver) {
+    const std::unique_ptr<std::shared_ptr<HandOver>> owned(
+        static_cast<std::shared_ptr<HandOver>*>(handOver));
+    HandOver& shared = **owned;
+    std::unique_lock lock(shared.mutex);
+    for (;;) {
+        shared.changed.wait(lock, [&shared] { return shared.end || !shared.handed.empty(); });
+        if (shared.handed.empty()) return 0; // the list is gone
+        tResizeThread* worker = shared.handed.front();
+        shared.handed.pop_front();
+        --shared.idleThreads;
+        lock.unlock();
+        worker->Body();
+        lock.lock();
+        ++shared.idleThreads;
+    }
+}
+
 bool WorkerList::WaitForCpuSlot() const {
     const HANDLE waits[] = {stopped_.get(), cpuSlots_.get()};
     // The stop comes first: a stopping list hands out no slot.
@@ -122,8 +149,15 @@ void WorkerList::ReleaseCpuSlot() const {
 
 WorkerList::~WorkerList() {
     StopAll();
-    // Each destructor joins its thread; a finish posted meanwhile is refused or dropped.
+    // Each destructor waits until its thread is done with it; a finish posted meanwhile
+    // is refused or dropped.
     workers_.clear();
+    // The idle threads end by themselves; none of them touches this list any more.
+    {
+        std::lock_guard lock(handOver_->mutex);
+        handOver_->end = true;
+    }
+    handOver_->changed.notify_all();
 }
 
 bool WorkerList::Enqueue(ResizeJob job) {
@@ -163,6 +197,9 @@ void WorkerList::Dispatch() {
     // thread a few milliseconds (more on a busy machine), and 25 of them in one handler
     // held it for over a second. The next start waits behind the messages that came.
     if (SlotFree()) {
+        // A thread for the worker before it is registered: a failure leaves nothing half
+        // started.
+        EnsureIdleThread();
         ResizeJob job = std::move(queue_.front());
         queue_.pop_front();
         auto worker =

@@ -1,22 +1,25 @@
 // Resize workers (tResizeThread) and the worker list. Each worker resizes one picture
 // file on a thread of its own, below normal priority so that a full machine still
-// answers the window first. The worker list, owned by the window's thread, is a queue
-// of jobs with a dispatcher: a worker starts whenever a slot is free (on the window's
-// next turn after a job is queued, one per turn, and when a worker reports its finish),
-// the limit read afresh each time.
-// Nothing on the window's thread waits: every change arrives as a message.
-// The worker limit counts the pictures in flight; of their workers, only as many as
-// there are processors decode, resize and encode at once (see WorkerList::cpuSlots_).
+// answers the window first. The threads are kept between pictures: creating one costs
+// the window's thread milliseconds under Wine, a hundred times in a batch of a hundred. The worker
+// list, owned by the window's thread, is a queue of jobs with a dispatcher: a worker starts
+// whenever a slot is free (on the window's next turn after a job is queued, one per turn, and when
+// a worker reports its finish), the limit read afresh each time. Nothing on the window's thread
+// waits: every change arrives as a message. The worker limit counts the pictures in flight; of
+// their workers, only as many as there are processors decode, resize and encode at once (see
+// WorkerList::cpuSlots_).
 #pragma once
 
 #include "win32/handle.h"
 #include "win32/ui_task.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace pictoraft {
@@ -78,21 +81,21 @@ public:
                   int targetSize);
     tResizeThread(const tResizeThread&) = delete;
     tResizeThread& operator=(const tResizeThread&) = delete;
-    // Waits for the thread (which never waits for the window's thread) unless its
-    // finish has been reported.
+    // Waits until its thread is done with it (that thread never waits for the window's
+    // thread) unless its finish has been reported.
     ~tResizeThread();
 
-    HANDLE thread() const { return thread_.get(); }
     const std::filesystem::path& destination() const { return destination_; }
     // Whether the picture failed; read after the thread has posted its finish.
     bool failed() const { return failed_; }
-    // Starts the suspended thread.
+    // Hands the worker to one of the list's threads.
     void Resume();
     // Its finish has run on the window's thread: the object may go without a wait.
     void MarkReported() { reported_ = true; }
 
 private:
-    static DWORD WINAPI ThreadMain(void* self);
+    friend class WorkerList;
+    // On a worker thread: the picture's work, then the finish posted to the window.
     void Body();
 
     WorkerList& list_;
@@ -101,11 +104,11 @@ private:
     int targetSize_;
     std::shared_ptr<ResizeChoices> choices_;
     win32::UiTasks tasks_;
-    win32::Handle thread_;
+    // Set by the worker thread once it touches this object no more.
+    win32::Handle done_;
     bool resumed_ = false;
-    bool abandoned_ = false; // written before the thread runs
-    bool failed_ = false;    // written by the thread before it posts its finish
-    bool reported_ = false;  // its finish ran: the thread is not waited for
+    bool failed_ = false;   // written by the thread before it posts its finish
+    bool reported_ = false; // its finish ran: nothing is waited for
 };
 
 class WorkerList {
@@ -144,6 +147,21 @@ private:
     // Waits, on a worker's thread, for a processor slot; false when the list stops first.
     bool WaitForCpuSlot() const;
     void ReleaseCpuSlot() const;
+    // Starts a worker thread unless one is idle for the next worker.
+    void EnsureIdleThread();
+    // Gives a worker to an idle thread.
+    void Run(tResizeThread* worker);
+    // What the list and its threads share. The threads keep it alive, so the list may
+    // go without waiting for them to end: ending a thread takes a busy machine long
+    // enough to hold the window's close for seconds at 25 threads.
+    struct HandOver {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<tResizeThread*> handed; // given to the threads, not yet taken
+        int idleThreads = 0;               // threads not running a worker
+        bool end = false;
+    };
+    static DWORD WINAPI ThreadMain(void* handOver);
     bool SlotFree() const;
     // Starts one worker when a slot is free; the next start waits for the next turn.
     void Dispatch();
@@ -167,6 +185,8 @@ private:
     win32::Handle stopped_;
     std::deque<ResizeJob> queue_;
     std::vector<std::unique_ptr<tResizeThread>> workers_;
+    // The worker threads, kept between pictures, each take the next handed worker.
+    std::shared_ptr<HandOver> handOver_ = std::make_shared<HandOver>();
     BatchProgress progress_;
     bool dispatching_ = false;
     bool turnQueued_ = false; // a QueueTurn task waits in the window's task queue
