@@ -235,7 +235,8 @@ std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
             meta = box.payload.subspan(4); // after the version and flags
     });
     std::optional<std::uint32_t> primary;
-    std::span<const std::uint8_t> infoBoxes, locations, itemData;
+    std::span<const std::uint8_t> infoBoxes, locations;
+    std::optional<std::size_t> itemDataStart; // where the idat's payload begins in the file
     // The first box of each kind counts, as for libheif, should a damaged file hold two.
     ForEachBox(meta, [&](const Box& box) {
         Reader in(box.payload);
@@ -251,8 +252,8 @@ std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
             if (!in.failed()) infoBoxes = in.rest();
         } else if (box.type == "iloc" && locations.empty()) {
             locations = box.payload;
-        } else if (box.type == "idat" && itemData.empty()) {
-            itemData = box.payload;
+        } else if (box.type == "idat" && !itemDataStart) {
+            itemDataStart = static_cast<std::size_t>(box.payload.data() - file.data());
         }
     });
     if (!primary) return std::nullopt;
@@ -270,9 +271,13 @@ std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
     if (!grid) return std::nullopt;
     const auto location = LocationOf(locations, *primary);
     if (!location) return std::nullopt;
+    // libheif reads an idat item from the file at the idat's payload and past its end
+    // when the extent says so, so the size it will use is read from there too.
+    if (location->constructionMethod > 1 || (location->constructionMethod == 1 && !itemDataStart))
+        return std::nullopt;
     const std::span<const std::uint8_t> source =
-        location->constructionMethod == 1 ? itemData : file;
-    if (location->constructionMethod > 1 || location->offset > source.size()) return std::nullopt;
+        location->constructionMethod == 1 ? file.subspan(*itemDataStart) : file;
+    if (location->offset > source.size()) return std::nullopt;
     Reader in(source.subspan(static_cast<std::size_t>(location->offset)));
     in.number(1); // version
     const auto flags = in.number(1);

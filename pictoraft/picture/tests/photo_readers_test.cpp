@@ -221,20 +221,29 @@ TEST(PngReader, GammaIsHonouredOnlyWhereNoColourSpaceIsStated) {
     EXPECT_EQ(DecodePng(OnePixelPng(128, {{"iCCP", profile}})).iccProfile, profile);
 }
 
-// Found by fuzzing: a grid whose ispe says 24 x 16 while the grid claims 26992 x 25455;
-// libheif allocated 2 GB for the canvas of these 521 bytes.
+// Found by fuzzing: grids whose canvas libheif allocated at gigabytes for a file of
+// 521 bytes, held to the limits by the size the grid states, read where libheif reads it.
 TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
-    const auto file = ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" /
-                                "grid-larger-than-its-ispe.heic");
-    const auto grid = PrimaryGridSize(file);
-    ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->width, 26992u);
-    EXPECT_EQ(grid->height, 25455u);
-    try {
-        DecodeHeif(file, PhotoLimits{100'000'000});
-        ADD_FAILURE();
-    } catch (const PictureTooLarge& error) {
-        EXPECT_EQ(error.pixels(), 26992u * 25455u);
+    const struct {
+        const char* file;
+        std::uint32_t width, height;
+    } cases[] = {
+        {"grid-larger-than-its-ispe.heic", 26992, 25455}, // the ispe says 24 x 16
+        {"grid-read-past-the-end-of-its-idat.heic", 14441, 27759},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto file = ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" / c.file);
+        const auto grid = PrimaryGridSize(file);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->width, c.width);
+        EXPECT_EQ(grid->height, c.height);
+        try {
+            DecodeHeif(file, PhotoLimits{100'000'000});
+            ADD_FAILURE();
+        } catch (const PictureTooLarge& error) {
+            EXPECT_EQ(error.pixels(), std::uint64_t{c.width} * c.height);
+        }
     }
 }
 
