@@ -14,24 +14,30 @@ namespace pictoraft {
 
 namespace {
 
-// A PNG, WebP or HEIF source: decoded whole and upright, then resized and encoded as a
-// JPEG even when its size stays, since a copy of its bytes would not be a JPEG.
+// A PNG, WebP or HEIF source: decoded whole and upright (a WebP at twice the result's
+// size at most, which leaves the filter its work), then resized and encoded as a JPEG
+// even when its size stays, since a copy of its bytes would not be a JPEG.
 void ResizeDecodedPhoto(std::vector<std::uint8_t> bytes, const std::filesystem::path& destination,
                         int targetSize, const std::function<StepChoice()>& choose, bool autoOrient,
                         MetadataMode metadata, StopSignal stop) {
-    JpegPicture picture = PhotoFromBytes(std::move(bytes), {PhotoLimits{}, autoOrient});
+    PhotoOptions options{PhotoLimits{}, autoOrient};
+    if (targetSize > 0) options.longSideAtLeast = 2 * targetSize;
+    DecodedPhoto photo = DecodePhoto(bytes, options);
+    bytes = {};
     stop.ThrowIfRequested();
-    if (targetSize != 0) {
-        Bitmap decoded;
-        picture.CopyToBitmap(decoded, autoOrient);
-        const auto plan = PlanResize({decoded.width(), decoded.height()}, targetSize);
-        if (plan.resize) {
-            const StepChoice choice = choose();
-            picture.GivePixels(ResizeStep(decoded, plan.size, choice.filterIndex, choice.sharpen));
-            stop.ThrowIfRequested();
-        }
+    // The plan comes from the picture's own sides, whatever size it was decoded at.
+    const PictureSize full{photo.fullWidth > 0 ? photo.fullWidth : photo.pixels.width(),
+                           photo.fullHeight > 0 ? photo.fullHeight : photo.pixels.height()};
+    const auto plan = PlanResize(full, targetSize);
+    if (plan.resize) {
+        const StepChoice choice = choose();
+        photo.pixels = ResizeStep(photo.pixels, plan.size, choice.filterIndex, choice.sharpen);
+        stop.ThrowIfRequested();
     }
-    picture.save(destination, metadata);
+    // Pixels left as stored keep their orientation tag in the result's details.
+    JpegPicture::FromPixels(std::move(photo.pixels), std::move(photo.iccProfile),
+                            std::move(photo.metadata), photo.orientation == 1)
+        .save(destination, metadata);
 }
 
 } // namespace

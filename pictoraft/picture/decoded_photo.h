@@ -21,6 +21,10 @@ struct DecodedPhoto {
     // The Exif orientation still to apply to `pixels` (1..8). A HEIF's pixels are already
     // turned by its own rotation and mirror properties, so its value is always 1.
     int orientation = 1;
+    // The sides at full size, standing as `pixels` stand, when `pixels` was decoded
+    // smaller on request (DecodeWebp's longSideAtLeast); 0 when `pixels` has them.
+    int fullWidth = 0;
+    int fullHeight = 0;
 };
 
 // The limits every reader checks against the sizes its header states, before the pixels
@@ -50,7 +54,11 @@ void CheckPhotoSize(std::int64_t width, std::int64_t height, const PhotoLimits& 
 // Each raises PictureFormatError ("PNG error: ...") for data its library refuses,
 // PictureTooLarge as above, and std::bad_alloc when memory runs out.
 DecodedPhoto DecodePng(std::span<const std::uint8_t> file, const PhotoLimits& limits = {});
-DecodedPhoto DecodeWebp(std::span<const std::uint8_t> file, const PhotoLimits& limits = {});
+// With longSideAtLeast above 0, a still WebP whose longer side is larger is decoded
+// straight to that longer side (libwebp's own area-averaging scaler, far cheaper than
+// full-size pixels); an animation is always decoded at full size.
+DecodedPhoto DecodeWebp(std::span<const std::uint8_t> file, const PhotoLimits& limits = {},
+                        int longSideAtLeast = 0);
 DecodedPhoto DecodeHeif(std::span<const std::uint8_t> file, const PhotoLimits& limits = {});
 
 // Lays 8-bit BGRA (not premultiplied) onto white, as an ordinary viewer shows it, into a

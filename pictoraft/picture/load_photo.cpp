@@ -4,6 +4,8 @@
 #include "pictoraft/picture/orient.h"
 #include "pictoraft/picture/picture_error.h"
 
+#include <utility>
+
 namespace pictoraft {
 
 bool DecodedByLoadPhoto(PhotoFormat format) {
@@ -18,7 +20,7 @@ DecodedPhoto DecodePhoto(std::span<const std::uint8_t> bytes, const PhotoOptions
         photo = DecodePng(bytes, options.limits);
         break;
     case PhotoFormat::WebP:
-        photo = DecodeWebp(bytes, options.limits);
+        photo = DecodeWebp(bytes, options.limits, options.longSideAtLeast);
         break;
     case PhotoFormat::Heif:
         photo = DecodeHeif(bytes, options.limits);
@@ -27,6 +29,7 @@ DecodedPhoto DecodePhoto(std::span<const std::uint8_t> bytes, const PhotoOptions
         throw PictureFormatError(NotSupportedText(detected));
     }
     if (options.autoOrient) {
+        if (OrientationSwapsSides(photo.orientation)) std::swap(photo.fullWidth, photo.fullHeight);
         OrientBitmap(photo.pixels, photo.orientation);
         photo.orientation = 1;
     }

@@ -22,6 +22,10 @@ struct PhotoOptions {
     // does for a JPEG). A HEIF's own rotation and mirror are part of the picture and are
     // always applied.
     bool autoOrient = true;
+    // Above 0: the caller needs no more pixels than a longer side of this many, so a
+    // reader that can decode smaller at little cost (WebP) may do so; DecodedPhoto's
+    // fullWidth and fullHeight then give the picture's own sides. 0: full size.
+    int longSideAtLeast = 0;
 };
 
 // Reads the whole file first, as JpegPicture::load does. Raises FileError when it cannot

@@ -5,6 +5,8 @@
 #include "pictoraft/picture/exif_orientation.h"
 #include "pictoraft/picture/picture_error.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -63,14 +65,39 @@ Bitmap OntoWhite(const std::uint8_t* bgra, int width, int height, std::size_t st
     return bitmap;
 }
 
-Bitmap DecodeStill(std::span<const std::uint8_t> file, const WebPBitstreamFeatures& features) {
+struct Sides {
+    int width;
+    int height;
+};
+
+// The sides a still picture is decoded at: its own, or its proportions with the longer
+// side brought down to longSideAtLeast.
+Sides DecodedSides(const WebPBitstreamFeatures& features, int longSideAtLeast) {
+    const int longSide = std::max(features.width, features.height);
+    if (longSideAtLeast <= 0 || longSide <= longSideAtLeast)
+        return {features.width, features.height};
+    const auto shortSide = [&](int side) {
+        const auto scaled = (std::int64_t{side} * longSideAtLeast + longSide / 2) / longSide;
+        return static_cast<int>(std::max<std::int64_t>(scaled, 1));
+    };
+    return features.width >= features.height ? Sides{longSideAtLeast, shortSide(features.height)}
+                                             : Sides{shortSide(features.width), longSideAtLeast};
+}
+
+Bitmap DecodeStill(std::span<const std::uint8_t> file, const WebPBitstreamFeatures& features,
+                   Sides sides) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) ThrowDecodeError(kFormat, "the decoder cannot start");
     config.options.use_threads = 0;
+    if (sides.width != features.width || sides.height != features.height) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = sides.width;
+        config.options.scaled_height = sides.height;
+    }
     WebPDecBuffer& output = config.output;
     output.is_external_memory = 1;
     if (!features.has_alpha) {
-        Bitmap bitmap(features.width, features.height);
+        Bitmap bitmap(sides.width, sides.height);
         output.colorspace = MODE_BGR;
         output.u.RGBA.rgba = bitmap.data();
         output.u.RGBA.stride = static_cast<int>(bitmap.stride());
@@ -80,15 +107,15 @@ Bitmap DecodeStill(std::span<const std::uint8_t> file, const WebPBitstreamFeatur
             Fail(status);
         return bitmap;
     }
-    const std::size_t stride = static_cast<std::size_t>(features.width) * 4;
-    std::vector<std::uint8_t> bgra(stride * static_cast<std::size_t>(features.height));
+    const std::size_t stride = static_cast<std::size_t>(sides.width) * 4;
+    std::vector<std::uint8_t> bgra(stride * static_cast<std::size_t>(sides.height));
     output.colorspace = MODE_BGRA;
     output.u.RGBA.rgba = bgra.data();
     output.u.RGBA.stride = static_cast<int>(stride);
     output.u.RGBA.size = bgra.size();
     if (const auto status = WebPDecode(file.data(), file.size(), &config); status != VP8_STATUS_OK)
         Fail(status);
-    return OntoWhite(bgra.data(), features.width, features.height, stride);
+    return OntoWhite(bgra.data(), sides.width, sides.height, stride);
 }
 
 // The first frame as shown: laid on the canvas as the animation says, then onto white.
@@ -116,7 +143,8 @@ Bitmap DecodeFirstFrame(std::span<const std::uint8_t> file) {
 
 } // namespace
 
-DecodedPhoto DecodeWebp(std::span<const std::uint8_t> file, const PhotoLimits& limits) {
+DecodedPhoto DecodeWebp(std::span<const std::uint8_t> file, const PhotoLimits& limits,
+                        int longSideAtLeast) {
     WebPBitstreamFeatures features;
     if (const auto status = WebPGetFeatures(file.data(), file.size(), &features);
         status != VP8_STATUS_OK)
@@ -125,7 +153,16 @@ DecodedPhoto DecodeWebp(std::span<const std::uint8_t> file, const PhotoLimits& l
     CheckPhotoSize(features.width, features.height, limits, kFormat);
 
     DecodedPhoto photo;
-    photo.pixels = features.has_animation ? DecodeFirstFrame(file) : DecodeStill(file, features);
+    if (features.has_animation) {
+        photo.pixels = DecodeFirstFrame(file);
+    } else {
+        const Sides sides = DecodedSides(features, longSideAtLeast);
+        photo.pixels = DecodeStill(file, features, sides);
+        if (sides.width != features.width || sides.height != features.height) {
+            photo.fullWidth = features.width;
+            photo.fullHeight = features.height;
+        }
+    }
 
     const WebPData data{file.data(), file.size()};
     const std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemux(&data));

@@ -35,7 +35,9 @@ struct SourcePicture {
     std::vector<std::uint8_t> bytes; // JPEG and BMP only
     JpegHeader header;               // JPEG; for a decoded format its sides, profile and details
     int orientation = 1;             // how the stored pixels stand upright (1 when ignored)
-    std::optional<Bitmap> pixels;    // a decoded format's, oriented as the options say
+    // A decoded format's, oriented as the options say; smaller than the header's sides
+    // when a resize needed fewer pixels (see DecodeWhole).
+    std::optional<Bitmap> pixels;
 };
 
 std::int32_t LittleEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -67,17 +69,21 @@ void DecodeWhole(const Options& options, const DetectedFormat& detected, SourceP
     if (options.inPlace)
         throw PictureFormatError("--in-place cannot replace a " + detected.name +
                                  " picture by a JPEG; use --out or --suffix");
+    PhotoOptions photoOptions{PhotoLimits{options.maxPixels}, !options.keepOrientation};
+    // Twice the result's longer side leaves the resampling filter its own work to do.
+    if (options.command == Command::Resize && !options.exactSize && options.targetSize > 0)
+        photoOptions.longSideAtLeast = 2 * options.targetSize;
     DecodedPhoto photo;
     try {
-        photo =
-            DecodePhoto(picture.bytes, {PhotoLimits{options.maxPixels}, !options.keepOrientation});
+        photo = DecodePhoto(picture.bytes, photoOptions);
     } catch (const PictureTooLarge& tooLarge) {
         RefuseSize(tooLarge.pixels(), tooLarge.limit());
     }
     picture.format = FileFormat::Decoded;
     picture.bytes.clear();
-    picture.header.width = photo.pixels.width();
-    picture.header.height = photo.pixels.height();
+    // The plan is made from the picture's own sides, whatever size it was decoded at.
+    picture.header.width = photo.fullWidth > 0 ? photo.fullWidth : photo.pixels.width();
+    picture.header.height = photo.fullHeight > 0 ? photo.fullHeight : photo.pixels.height();
     picture.header.iccProfile = std::move(photo.iccProfile);
     picture.header.metadata = std::move(photo.metadata);
     picture.pixels = std::move(photo.pixels);
@@ -233,9 +239,9 @@ FileOutcome Resize(const Options& options, const SourcePicture& source, const Wr
     Resizer resizer(options, source);
     // A JPEG's size is in its header: a picture that fits is copied without decoding.
     const PictureSize uprightSize =
-        source.format == FileFormat::Jpeg
-            ? UprightSize(source)
-            : PictureSize{resizer.upright().width(), resizer.upright().height()};
+        source.format == FileFormat::Bmp
+            ? PictureSize{resizer.upright().width(), resizer.upright().height()}
+            : UprightSize(source);
     ResizePlan plan{true, options.exactSize.value_or(PictureSize{})};
     if (!options.exactSize) plan = PlanResize(uprightSize, options.targetSize);
 

@@ -27,7 +27,11 @@ TEST(ResizePhotoFile, EveryFormatBecomesAJpegOfTheUprightSize) {
             int target;
             int filter;
             int width;
-        } sizes[] = {{0, 5, kSourceWidth}, {200, 5, kSourceWidth}, {48, 5, 48}, {48, 0, 48}};
+        } sizes[] = {{0, 5, kSourceWidth},
+                     {200, 5, kSourceWidth},
+                     {48, 5, 48},
+                     {48, 0, 48},
+                     {30, 5, 30}}; // a still WebP decoded smaller
         for (const auto& size : sizes) {
             SCOPED_TRACE(size.target);
             const fs::path out = folder / "out.jpg";

@@ -4,6 +4,7 @@
 // its name and format and leaves nothing behind.
 #include "tools/pictoraft-cli/tests/cli_run.h"
 
+#include "pictoraft/batch/resize_step.h"
 #include "pictoraft/picture/jpeg_codec.h"
 #include "pictoraft/picture/tests/fixtures.h"
 #include "pictoraft/picture/tests/photo_fixtures.h"
@@ -69,12 +70,18 @@ TEST_F(CliFormats, EachFormatBecomesAnUprightJpegWithTheReferenceColoursAndProfi
         else
             EXPECT_TRUE(profile.empty());
 
-        run = RunCapturing({"resize", "--size", "48", "--out", FileText(folder_ / "small"),
-                            FileText(fixture.file)});
+        // Small enough for a still WebP to be decoded at a reduced size (twice the
+        // result's); the plan still comes from the full sides, the colours stay.
+        run = RunCapturing({"resize", "--size", "40", "--no-sharpen", "--out",
+                            FileText(folder_ / "small"), FileText(fixture.file)});
         ASSERT_EQ(run.status, 0) << run.err;
-        const auto small = ReadJpegHeader(ReadBytes(folder_.path() / "small" / jpegName));
-        EXPECT_EQ(small.width, 48);
-        EXPECT_EQ(small.height, 32);
+        Bitmap small = DecodeJpeg(ReadBytes(folder_.path() / "small" / jpegName));
+        ASSERT_EQ(small.width(), 40);
+        ASSERT_EQ(small.height(), 27);
+        small.ToBgr24();
+        Bitmap reference = fixture.reference;
+        // JPEG at this size costs two or three levels; a turn or a shifted plan, tens.
+        EXPECT_LT(MeanChannelDifference(small, ResizeStep(reference, {40, 27}, 5, false)), 4.0);
         fs::remove_all(folder_.path());
         fs::create_directories(folder_.path());
     }
