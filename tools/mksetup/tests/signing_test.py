@@ -22,58 +22,8 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 sys.path.insert(0, os.path.join(ROOT, "testing"))
+from code_signing import make_certificates, sign_command, verify  # noqa: E402
 from script_checks import check, run, finish  # noqa: E402
-
-EXTENSIONS = """[ca]
-basicConstraints=critical,CA:true
-keyUsage=critical,keyCertSign,cRLSign
-[signer]
-basicConstraints=CA:false
-keyUsage=critical,digitalSignature
-extendedKeyUsage=codeSigning
-[tsa]
-basicConstraints=CA:false
-keyUsage=critical,digitalSignature
-extendedKeyUsage=critical,timeStamping
-"""
-
-
-def make_certificates(folder):
-    """root -> intermediate -> signer, and a time-stamp authority under the root."""
-    os.makedirs(folder)
-    path = lambda name: os.path.join(folder, name)  # noqa: E731
-    with open(path("ext.cnf"), "w") as f:
-        f.write(EXTENSIONS)
-    run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path("root.key"),
-         "-out", path("root.pem"), "-days", "30", "-subj", "/CN=pictoraft Test Root/O=pictoraft tests",
-         "-addext", "basicConstraints=critical,CA:true",
-         "-addext", "keyUsage=critical,keyCertSign,cRLSign"])
-    for name, issuer, subject, extension in (
-            ("mid", "root", "/CN=pictoraft Test Intermediate/O=pictoraft tests", "ca"),
-            ("signer", "mid", "/CN=pictoraft Test Signer/O=pictoraft tests/C=DE", "signer"),
-            ("tsa", "root", "/CN=pictoraft Test Time Stamps/O=pictoraft tests", "tsa")):
-        run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", path(name + ".key"),
-             "-out", path(name + ".csr"), "-subj", subject])
-        run(["openssl", "x509", "-req", "-in", path(name + ".csr"), "-CA", path(issuer + ".pem"),
-             "-CAkey", path(issuer + ".key"), "-set_serial", str(len(name) * 1000 + 7),
-             "-out", path(name + ".pem"), "-days", "30", "-extfile", path("ext.cnf"),
-             "-extensions", extension])
-    with open(path("chain.pem"), "w") as chain:
-        for name in ("signer", "mid", "root"):
-            with open(path(name + ".pem")) as f:
-                chain.write(f.read())
-    with open(path("tsa-chain.pem"), "w") as chain:
-        for name in ("tsa", "root"):
-            with open(path(name + ".pem")) as f:
-                chain.write(f.read())
-    return path
-
-
-def verify(path, certificates):
-    return subprocess.run(["osslsigncode", "verify", "-CAfile", certificates("root.pem"),
-                           "-TSA-CAfile", certificates("root.pem"), "-in", path],
-                          capture_output=True, text=True)
-
 
 def install_under_wine(wine_run, session, installer, folder):
     """Installs silently into C:\\<folder>; the installed files' Unix folder."""
@@ -111,17 +61,7 @@ def main():
     with open(script, "w", newline="") as f:
         f.writelines(line for line in lines
                      if "{RUNPROGRAM}" not in line and "{VISITWEBSITE}" not in line)
-    sign = (f"osslsigncode sign -certs \"{certificates('chain.pem')}\" "
-            f"-key \"{certificates('signer.key')}\" -n pictoraft -h sha256 ")
-    # The counter-signature comes from osslsigncode's own time-stamp authority (2.6
-    # on); an older one signs without it, the chain still making a long signature.
-    usage = subprocess.run(["osslsigncode", "--help"], capture_output=True, text=True)
-    if "-TSA-certs" in usage.stdout + usage.stderr:
-        sign += (f"-TSA-certs \"{certificates('tsa-chain.pem')}\" "
-                 f"-TSA-key \"{certificates('tsa.key')}\" -TSA-time 1700000000 ")
-    else:
-        print("osslsigncode has no time-stamp authority: no counter-signature", file=sys.stderr)
-    sign += "-in {in} -out {out}"
+    sign = sign_command(certificates)
     build = [mksetup, "build", project, "--stub", stub, "--time", "2024-01-02 03:04:06"]
 
     unsigned = os.path.join(work, "unsigned.exe")
