@@ -24,28 +24,32 @@ namespace pictoraft {
 
 namespace id = control_ids;
 
-std::vector<std::wstring> FilesByMask(const std::wstring& mask) {
+namespace {
+
+// The bare names of the entries the system's search returns for `mask` that `keep` takes.
+template <typename Keep>
+std::vector<std::wstring> NamesOfEntries(const std::wstring& mask, const Keep& keep) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
     win32::FindHandle search(::FindFirstFileW(mask.c_str(), &found));
     if (!search) return names;
     do {
-        names.emplace_back(found.cFileName);
+        if (keep(found)) names.emplace_back(found.cFileName);
     } while (::FindNextFileW(search.get(), &found));
     return names;
 }
 
+} // namespace
+
+std::vector<std::wstring> FilesByMask(const std::wstring& mask) {
+    return NamesOfEntries(mask, [](const WIN32_FIND_DATAW&) { return true; });
+}
+
 std::vector<std::wstring> PhotoFilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found{};
-    win32::FindHandle search(::FindFirstFileW((folder + L"*").c_str(), &found));
-    if (!search) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            IsPhotoFileName(found.cFileName))
-            names.emplace_back(found.cFileName);
-    } while (::FindNextFileW(search.get(), &found));
-    return names;
+    return NamesOfEntries(folder + L"*", [](const WIN32_FIND_DATAW& found) {
+        return !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               IsPhotoFileName(found.cFileName);
+    });
 }
 
 void ListFilesByMask(const std::wstring& mask, const win32::ListBoxControl& list) {
