@@ -244,11 +244,12 @@ void WorkerList::Finished(tResizeThread* worker) {
     done.reset(); // the thread ends by itself: it has nothing left to do
     ++progress_.finished;
     if (failed && !choices_->stopping) ++progress_.failed;
+    // The next picture first: its processor waits while the displays are brought up to date.
+    Dispatch();
     if (events_.activityChanged) events_.activityChanged(Count());
     if (events_.pictureStateChanged && !choices_->stopping)
         events_.pictureStateChanged(destination,
                                     failed ? PictureState::Failed : PictureState::Done);
-    Dispatch();
     if (Idle()) progress_.running = false;
     ReportProgress();
     // Last: the window may begin to go once every worker has reported.

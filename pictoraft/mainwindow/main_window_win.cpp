@@ -211,8 +211,9 @@ void TForm1::FormResize() {
 
 void TForm1::UpdateActivity(int count) {
     win32::ProgressBarControl bar(handle(), id::ProgressBar1);
+    // Painted with the window's next paint, not at once: at every start and finish of a
+    // worker a forced paint held the window's thread, and with it the next start.
     bar.SetPosition(count);
-    ::UpdateWindow(bar.handle());
     Item(id::Label3).SetText(L"Active threads ( " + std::to_wstring(count) + L" )");
 }
 
