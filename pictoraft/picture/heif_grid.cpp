@@ -76,19 +76,24 @@ struct Location {
     std::uint64_t length = 0;
 };
 
+// Read as libheif reads it: a field of any size but 4 or 8 bytes is not read at all
+// (and counts as 0), an extent's index only from version 2 on.
 std::optional<Location> LocationOf(std::span<const std::uint8_t> iloc, std::uint32_t item) {
     Reader in(iloc);
     const auto version = in.number(1);
     in.number(3);
     const auto sizes = in.number(2);
-    const std::size_t offsetSize = sizes >> 12, lengthSize = (sizes >> 8) & 15,
-                      baseOffsetSize = (sizes >> 4) & 15,
-                      indexSize = version == 1 || version == 2 ? sizes & 15 : 0;
+    const auto readable = [](std::uint64_t size) -> std::size_t {
+        return size == 4 || size == 8 ? static_cast<std::size_t>(size) : 0;
+    };
+    const std::size_t offsetSize = readable(sizes >> 12), lengthSize = readable((sizes >> 8) & 15),
+                      baseOffsetSize = readable((sizes >> 4) & 15),
+                      indexSize = version > 1 ? readable(sizes & 15) : 0;
     const auto count = in.number(version < 2 ? 2 : 4);
     for (std::uint64_t i = 0; i < count && !in.failed(); ++i) {
         Location location;
         const auto id = in.number(version < 2 ? 2 : 4);
-        if (version == 1 || version == 2) location.constructionMethod = in.number(2) & 15;
+        if (version >= 1) location.constructionMethod = static_cast<int>(in.number(2) & 15);
         in.number(2); // data reference index
         const auto base = in.number(baseOffsetSize);
         const auto extents = in.number(2);

@@ -230,6 +230,8 @@ TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
     } cases[] = {
         {"grid-larger-than-its-ispe.heic", 26992, 25455}, // the ispe says 24 x 16
         {"grid-read-past-the-end-of-its-idat.heic", 14441, 27759},
+        // A version 1 iloc that states an index size: libheif reads no index there.
+        {"grid-behind-an-iloc-index-libheif-skips.heic", 26992, 25455},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
