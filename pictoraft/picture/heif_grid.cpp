@@ -233,24 +233,18 @@ std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
     return largest;
 }
 
-std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
+std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
     std::span<const std::uint8_t> meta;
     ForEachBox(file, [&](const Box& box) {
         if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
             meta = box.payload.subspan(4); // after the version and flags
     });
-    std::optional<std::uint32_t> primary;
     std::span<const std::uint8_t> infoBoxes, locations;
     std::optional<std::size_t> itemDataStart; // where the idat's payload begins in the file
     // The first box of each kind counts, as for libheif, should a damaged file hold two.
     ForEachBox(meta, [&](const Box& box) {
         Reader in(box.payload);
-        if (box.type == "pitm" && !primary) {
-            const auto version = in.number(1);
-            in.number(3);
-            const auto id = in.number(version == 0 ? 2 : 4);
-            if (!in.failed()) primary = static_cast<std::uint32_t>(id);
-        } else if (box.type == "iinf" && infoBoxes.empty()) {
+        if (box.type == "iinf" && infoBoxes.empty()) {
             const auto version = in.number(1);
             in.number(3);
             in.number(version == 0 ? 2 : 4);
@@ -261,8 +255,7 @@ std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
             itemDataStart = static_cast<std::size_t>(box.payload.data() - file.data());
         }
     });
-    if (!primary) return std::nullopt;
-    bool grid = false;
+    std::vector<std::uint32_t> grids;
     ForEachBox(infoBoxes, [&](const Box& box) {
         if (box.type != "infe") return;
         Reader in(box.payload);
@@ -271,27 +264,34 @@ std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file) {
         if (version < 2) return;
         const auto id = in.number(version == 2 ? 2 : 4);
         in.number(2); // protection index
-        if (!in.failed() && id == *primary && in.type() == "grid") grid = true;
+        if (!in.failed() && in.type() == "grid") grids.push_back(static_cast<std::uint32_t>(id));
     });
-    if (!grid) return std::nullopt;
-    const auto location = LocationOf(locations, *primary);
-    if (!location) return std::nullopt;
-    // libheif reads an idat item from the file at the idat's payload and past its end
-    // when the extent says so, so the size it will use is read from there too.
-    if (location->constructionMethod > 1 || (location->constructionMethod == 1 && !itemDataStart))
-        return std::nullopt;
-    const std::span<const std::uint8_t> source =
-        location->constructionMethod == 1 ? file.subspan(*itemDataStart) : file;
-    if (location->offset > source.size()) return std::nullopt;
-    Reader in(source.subspan(static_cast<std::size_t>(location->offset)));
-    in.number(1); // version
-    const auto flags = in.number(1);
-    in.number(2); // rows and columns less one
-    const std::size_t sideSize = (flags & 1) ? 4 : 2;
-    const auto width = in.number(sideSize);
-    const auto height = in.number(sideSize);
-    if (in.failed()) return std::nullopt;
-    return GridSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    std::optional<GridSize> largest;
+    for (const std::uint32_t grid : grids) {
+        const auto location = LocationOf(locations, grid);
+        if (!location) continue;
+        // libheif reads an idat item from the file at the idat's payload and past its end
+        // when the extent says so, so the size it will use is read from there too.
+        if (location->constructionMethod > 1 ||
+            (location->constructionMethod == 1 && !itemDataStart))
+            continue;
+        const std::span<const std::uint8_t> source =
+            location->constructionMethod == 1 ? file.subspan(*itemDataStart) : file;
+        if (location->offset > source.size()) continue;
+        Reader in(source.subspan(static_cast<std::size_t>(location->offset)));
+        in.number(1); // version
+        const auto flags = in.number(1);
+        in.number(2); // rows and columns less one
+        const std::size_t sideSize = (flags & 1) ? 4 : 2;
+        const auto width = in.number(sideSize);
+        const auto height = in.number(sideSize);
+        if (in.failed()) continue;
+        const GridSize size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+        if (!largest || std::uint64_t{size.width} * size.height >
+                            std::uint64_t{largest->width} * largest->height)
+            largest = size;
+    }
+    return largest;
 }
 
 } // namespace pictoraft

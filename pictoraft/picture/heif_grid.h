@@ -1,8 +1,9 @@
-// The output size a HEIF file's primary picture states when it is a grid of tiles (as a
-// phone's HEIC is). libheif reports the size of the item's ispe property instead, and
-// allocates the grid's canvas at whatever size the grid claims, so the claim must be
-// checked against the limits before decoding: a file of a few hundred bytes can ask
-// for gigabytes.
+// The output sizes a HEIF file's grid items state (a phone's HEIC is a grid of tiles).
+// libheif reports the size of an item's ispe property instead, and allocates a grid's
+// canvas at whatever size the grid claims, for the primary picture and for the
+// auxiliary pictures (alpha, depth) it decodes with it, so the claims must be checked
+// against the limits before decoding: a file of a few hundred bytes can ask for
+// gigabytes.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,10 @@ struct GridSize {
     std::uint32_t height = 0;
 };
 
-// Nothing when the primary item is no grid or the boxes cannot be walked (libheif then
-// says what is wrong).
-std::optional<GridSize> PrimaryGridSize(std::span<const std::uint8_t> file);
+// The largest size any grid item states (every grid counts, not only the primary's: an
+// auxiliary picture may be a grid too). Nothing when there is no grid or the boxes
+// cannot be walked (libheif then says what is wrong).
+std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file);
 
 // The largest picture any HEVC configuration (hvcC) in the file codes, from its sequence
 // parameter set: the decoder allocates that size, whatever the ispe property says.

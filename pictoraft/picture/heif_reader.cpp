@@ -150,7 +150,7 @@ DecodedPhoto DecodeHeif(std::span<const std::uint8_t> file, const PhotoLimits& l
     const int height = heif_image_handle_get_height(handle.get());
     CheckPhotoSize(width, height, limits, kFormat);
     // A grid's canvas is allocated at the size the grid states, whatever ispe said.
-    if (const auto grid = PrimaryGridSize(file))
+    if (const auto grid = LargestGridSize(file))
         CheckPhotoSize(grid->width, grid->height, limits, kFormat);
     // So is each coded picture's frame, at the size its sequence parameter set states.
     if (const auto coded = LargestCodedSize(file))

@@ -236,10 +236,19 @@ TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const auto file = ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" / c.file);
-        const auto grid = PrimaryGridSize(file);
+        const auto grid = LargestGridSize(file);
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->width, c.width);
         EXPECT_EQ(grid->height, c.height);
+        // A grid that is not the primary picture (an alpha plane may be one) counts too.
+        auto otherPrimary = file;
+        const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+        const auto pitm = text.find("pitm");
+        ASSERT_NE(pitm, std::string_view::npos);
+        otherPrimary[pitm + 9] = 1; // after the version, the flags and the id's high byte
+        const auto stillFound = LargestGridSize(otherPrimary);
+        ASSERT_TRUE(stillFound);
+        EXPECT_EQ(stillFound->width, c.width);
         try {
             DecodeHeif(file, PhotoLimits{100'000'000});
             ADD_FAILURE();
