@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -292,6 +293,102 @@ std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
             largest = size;
     }
     return largest;
+}
+
+DerivedPictures CheckDerivedPictures(std::span<const std::uint8_t> file) {
+    std::span<const std::uint8_t> meta;
+    ForEachBox(file, [&](const Box& box) {
+        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
+            meta = box.payload.subspan(4);
+    });
+    std::span<const std::uint8_t> infoBoxes, references;
+    bool haveReferences = false;
+    ForEachBox(meta, [&](const Box& box) {
+        Reader in(box.payload);
+        if (box.type == "iinf" && infoBoxes.empty()) {
+            const auto version = in.number(1);
+            in.number(3);
+            in.number(version == 0 ? 2 : 4);
+            if (!in.failed()) infoBoxes = in.rest();
+        } else if (box.type == "iref" && !haveReferences) {
+            haveReferences = true;
+            references = box.payload;
+        }
+    });
+    // The item types libheif makes pictures of; the first infe of an id counts.
+    std::map<std::uint32_t, bool> isPicture;
+    ForEachBox(infoBoxes, [&](const Box& box) {
+        if (box.type != "infe") return;
+        Reader in(box.payload);
+        const auto version = in.number(1);
+        in.number(3);
+        if (version < 2) return;
+        const auto id = static_cast<std::uint32_t>(in.number(version == 2 ? 2 : 4));
+        in.number(2); // protection index
+        const std::string_view type = in.type();
+        if (in.failed()) return;
+        isPicture.emplace(id, type == "hvc1" || type == "grid" || type == "iden" ||
+                                  type == "iovl" || type == "av01" || type == "vvc1");
+    });
+    // Each item's first dimg reference list, read as libheif reads iref: one reference
+    // after the other, whatever sizes their headers state.
+    std::map<std::uint32_t, std::vector<std::uint32_t>> derivedFrom;
+    if (references.size() >= 4) {
+        Reader in(references);
+        const auto version = in.number(1);
+        in.number(3);
+        const std::size_t idSize = version == 0 ? 2 : 4;
+        while (!in.rest().empty() && !in.failed()) {
+            if (in.number(4) == 1) in.number(8);
+            const std::string_view type = in.type();
+            if (type == "uuid") in.skip(16);
+            const auto from = static_cast<std::uint32_t>(in.number(idSize));
+            const auto count = in.number(2);
+            std::vector<std::uint32_t> to;
+            for (std::uint64_t i = 0; i < count && !in.failed(); ++i) {
+                to.push_back(static_cast<std::uint32_t>(in.number(idSize)));
+                if (in.rest().empty()) break;
+            }
+            if (in.failed()) break; // libheif refuses the whole file then
+            if (type == "dimg") derivedFrom.emplace(from, std::move(to));
+        }
+    }
+    for (const auto& [from, to] : derivedFrom) {
+        const auto picture = isPicture.find(from);
+        if (picture == isPicture.end() || !picture->second) continue; // never decoded
+        for (const std::uint32_t id : to) {
+            const auto target = isPicture.find(id);
+            if (target == isPicture.end() || !target->second)
+                return DerivedPictures::ReferToNoPicture;
+        }
+    }
+    // A depth-first walk along the references: reaching an item still on the path
+    // closes a circle.
+    enum class Visit { OnPath, Done };
+    std::map<std::uint32_t, Visit> visits;
+    for (const auto& [start, ignored] : derivedFrom) {
+        if (visits.count(start) != 0) continue;
+        std::vector<std::pair<std::uint32_t, std::size_t>> path{{start, 0}};
+        visits[start] = Visit::OnPath;
+        while (!path.empty()) {
+            auto& [item, next] = path.back();
+            const auto found = derivedFrom.find(item);
+            if (found == derivedFrom.end() || next >= found->second.size()) {
+                visits[item] = Visit::Done;
+                path.pop_back();
+                continue;
+            }
+            const std::uint32_t child = found->second[next++];
+            const auto seen = visits.find(child);
+            if (seen != visits.end() && seen->second == Visit::OnPath)
+                return DerivedPictures::Circular;
+            if (seen == visits.end()) {
+                visits[child] = Visit::OnPath;
+                path.emplace_back(child, 0);
+            }
+        }
+    }
+    return DerivedPictures::Sound;
 }
 
 } // namespace pictoraft

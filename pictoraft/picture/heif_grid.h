@@ -22,6 +22,13 @@ struct GridSize {
 // cannot be walked (libheif then says what is wrong).
 std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file);
 
+// Whether the derived pictures (grid, iden, iovl) of a file can be decoded without
+// harm: libheif 1.15 follows a derived picture's references without checking that
+// they name pictures (an assertion, or a null pointer when built without assertions)
+// or that they do not lead back to where they started (recursion without end).
+enum class DerivedPictures { Sound, ReferToNoPicture, Circular };
+DerivedPictures CheckDerivedPictures(std::span<const std::uint8_t> file);
+
 // The largest picture any HEVC configuration (hvcC) in the file codes, from its sequence
 // parameter set: the decoder allocates that size, whatever the ispe property says.
 // Nothing when the file has none that can be read.

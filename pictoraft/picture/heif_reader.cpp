@@ -152,6 +152,16 @@ DecodedPhoto DecodeHeif(std::span<const std::uint8_t> file, const PhotoLimits& l
     // A grid's canvas is allocated at the size the grid states, whatever ispe said.
     if (const auto grid = LargestGridSize(file))
         CheckPhotoSize(grid->width, grid->height, limits, kFormat);
+    switch (CheckDerivedPictures(file)) {
+    case DerivedPictures::ReferToNoPicture:
+        ThrowDecodeError(kFormat, "the picture data is damaged (a derived picture is made of "
+                                  "items that are no pictures)");
+    case DerivedPictures::Circular:
+        ThrowDecodeError(kFormat, "the picture data is damaged (derived pictures are made of "
+                                  "each other in a circle)");
+    case DerivedPictures::Sound:
+        break;
+    }
     // So is each coded picture's frame, at the size its sequence parameter set states.
     if (const auto coded = LargestCodedSize(file))
         CheckPhotoSize(coded->width, coded->height, limits, kFormat);

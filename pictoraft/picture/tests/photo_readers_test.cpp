@@ -258,6 +258,36 @@ TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
     }
 }
 
+// Found by fuzzing: libheif 1.15 follows a derived picture's references blindly, into
+// an assertion (a null pointer without assertions) or, in a circle, without end.
+TEST(HeifReader, DerivedPicturesMadeOfNoPicturesOrOfThemselvesAreRefused) {
+    const auto file =
+        ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" /
+                  "iden-made-of-an-item-that-is-no-picture.heic"); // iden 2 made of item 1
+    EXPECT_EQ(CheckDerivedPictures(file), DerivedPictures::ReferToNoPicture);
+    auto circle = file;
+    const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+    const auto dimg = text.find("dimg");
+    ASSERT_NE(dimg, std::string_view::npos);
+    ASSERT_EQ(circle[dimg + 9], 1); // from 2, one item: 1
+    circle[dimg + 9] = 2;           // iden 2 made of itself
+    EXPECT_EQ(CheckDerivedPictures(circle), DerivedPictures::Circular);
+    for (const auto& bytes : {file, circle}) {
+        try {
+            DecodeHeif(bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const PictureFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("HEIF error: the picture data is damaged"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    // A sound grid file stays sound.
+    const auto grid = ReadBytes(fs::path(FUZZ_REGRESSIONS) / "heif_decode_fuzz" /
+                                "grid-larger-than-its-ispe.heic");
+    EXPECT_EQ(CheckDerivedPictures(grid), DerivedPictures::Sound);
+}
+
 TEST(PhotoFormat, ContentDecidesAndUnreadFormatsAreNamed) {
     const struct {
         std::string start;
