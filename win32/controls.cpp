@@ -193,6 +193,9 @@ void StatusBarControl::SetParts(const std::vector<int>& rightEdges) const {
 }
 
 void StatusBarControl::SetPartText(int part, const std::wstring& text) const {
+    // The same text again would still repaint the part: during a batch that is several
+    // times a second, for nothing.
+    if (PartText(part) == text) return;
     Send(SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.c_str()));
 }
 

@@ -4,15 +4,21 @@
 # four times serve for a quick look), each followed by pictoraft-cli on 2 jobs over
 # the same photos, and prints the date, the machine's load and Wine's version with them.
 # With --repeat N each limit runs N times and the medians of both times end its part:
-# single runs of either side vary by a fifth on a small machine.
-#   window_batch_benchmark.sh [--repeat N] WIN64_BUILD_DIR PHOTO_FOLDER [LIMIT...]
+# single runs of either side vary by a fifth on a small machine. With --no-probe the
+# window gets no message from the benchmark during the batch (no answer times then):
+# the probe's messages cost the window's thread what the CLI does not pay.
+#   window_batch_benchmark.sh [--repeat N] [--no-probe] WIN64_BUILD_DIR PHOTO_FOLDER [LIMIT...]
 set -euo pipefail
-usage="usage: window_batch_benchmark.sh [--repeat N] WIN64_BUILD_DIR PHOTO_FOLDER [LIMIT...]"
+usage="usage: window_batch_benchmark.sh [--repeat N] [--no-probe] WIN64_BUILD_DIR PHOTO_FOLDER [LIMIT...]"
 repeat=1
-if [ "${1:-}" = --repeat ]; then
-  repeat=${2:?$usage}
-  shift 2
-fi
+probe=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --repeat) repeat=${2:?$usage}; shift 2 ;;
+    --no-probe) probe=(--no-probe); shift ;;
+    *) break ;;
+  esac
+done
 build=$(cd "${1:?$usage}" && pwd)
 photos=$(cd "${2:?$usage}" && pwd)
 shift 2
@@ -30,7 +36,7 @@ for limit in "${limits[@]}"; do
     echo "== limit $limit$([ "$repeat" -gt 1 ] && echo ", run $run of $repeat")"
     output=$("$root/scripts/wine-run" --session "$build/wine" --xvfb \
       "$build/pictoraft/mainwindow/tests/window_batch_benchmark.exe" "$build/bin/pictoraft.exe" \
-      "Z:${photos//\//\\}" "$limit" --cli "$build/bin/pictoraft-cli.exe" 2>&1 |
+      "Z:${photos//\//\\}" "$limit" "${probe[@]}" --cli "$build/bin/pictoraft-cli.exe" 2>&1 |
       grep -v '^wine: \|^X connection')
     echo "$output"
     window_times+=("$(sed -n 's/.*: \([0-9.]*\) s from the click.*/\1/p' <<<"$output")")

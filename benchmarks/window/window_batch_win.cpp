@@ -4,7 +4,12 @@
 // message every 20 ms meanwhile (the worst five with their moments), and the program's
 // peak memory. With --cli, pictoraft-cli resizes the same photos on 2 jobs afterwards
 // (the window's default choices: longer side 400, B-spline, sharpened), for the ratio.
-//   window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT [--cli PICTORAFT-CLI.EXE]
+// With --no-probe nothing is sent to the window during the batch: the probe and the
+// look for the end cost the window's thread a cross-process message each (150 a second
+// together), which the CLI does not pay; the end is then when the last result file
+// appears in the work folder, and only the time is reported.
+//   window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT [--no-probe]
+//                          [--cli PICTORAFT-CLI.EXE]
 // The program runs as a copy in a temporary folder (its settings file stays there);
 // the work folder is emptied before and after. Figures only: nothing passes or fails.
 // Other programs' load skews every figure: the machine's load is printed beside them.
@@ -18,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,12 +81,37 @@ double RunCli(const fs::path& cli, const fs::path& photos, const fs::path& out) 
     return code == 0 ? seconds : -1;
 }
 
+// The results in the work folder: written under a temporary name and renamed when
+// whole, so each counts once it is complete.
+int ResultFiles(const fs::path& work) {
+    int results = 0;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(work, ignored)) {
+        auto extension = entry.path().extension().wstring();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::towlower);
+        results += extension == L".jpg" ? 1 : 0;
+    }
+    return results;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4 && !(argc == 6 && std::wstring(argv[4]) == L"--cli")) {
+    bool probing = true;
+    const wchar_t* cliProgram = nullptr;
+    bool usable = argc >= 4;
+    for (int i = 4; i < argc && usable; ++i) {
+        const std::wstring option = argv[i];
+        if (option == L"--no-probe")
+            probing = false;
+        else if (option == L"--cli" && i + 1 < argc)
+            cliProgram = argv[++i];
+        else
+            usable = false;
+    }
+    if (!usable) {
         std::fprintf(stderr, "usage: window_batch_benchmark PICTORAFT.EXE PHOTO_FOLDER LIMIT "
-                             "[--cli PICTORAFT-CLI.EXE]\n");
+                             "[--no-probe] [--cli PICTORAFT-CLI.EXE]\n");
         return 2;
     }
     const std::wstring limit = argv[3];
@@ -111,6 +142,10 @@ int wmain(int argc, wchar_t** argv) {
     Clock::time_point start;
     double firstProbeMs = 0;
     std::thread probe([&] {
+        if (!probing) {
+            probe_ready = true;
+            return;
+        }
         // The probe thread's first message sets up its own side of the messaging; that
         // is this benchmark's cost, not the window's answer, so it is sent before the
         // click and reported apart.
@@ -142,13 +177,16 @@ int wmain(int argc, wchar_t** argv) {
     Click(FindControl(window, id::Sel1));
     // Two messages a look: reading every entry of the list each time would keep the
     // window's thread busy answering the benchmark instead of the batch.
-    WaitFor(
-        [&] {
-            return ::SendMessageW(work_list, LB_GETCOUNT, 0, 0) == count &&
-                   ReadText(activity) == L"Active threads ( 0 )";
-        },
-        std::chrono::minutes(30));
+    const auto idle = [&] {
+        return ::SendMessageW(work_list, LB_GETCOUNT, 0, 0) == count &&
+               ReadText(activity) == L"Active threads ( 0 )";
+    };
+    if (probing)
+        WaitFor(idle, std::chrono::minutes(30));
+    else
+        WaitFor([&] { return ResultFiles(work) >= count; }, std::chrono::minutes(30));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!probing) WaitFor(idle, std::chrono::minutes(1)); // the finishes reported, untimed
     running_probe = false;
     probe.join();
 
@@ -161,19 +199,23 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "photos %d, limit %ls: %.2f s from the click to the last finish, %d files written\n", count,
         limit.c_str(), seconds, written);
-    std::sort(answers.begin(), answers.end(),
-              [](const Answer& a, const Answer& b) { return a.us < b.us; });
-    const long long worstUs = answers.empty() ? 0 : answers.back().us;
-    const long long medianUs = answers.empty() ? 0 : answers[answers.size() / 2].us;
-    std::printf("answers to the probe: %zu, median %.1f ms, worst %.1f ms\n", answers.size(),
-                medianUs / 1000.0, worstUs / 1000.0);
-    std::printf("the probe thread's first message, before the click: %.1f ms\n", firstProbeMs);
-    std::printf("worst answers (ms at s after the click):");
-    for (std::size_t i = 0; i < 5 && i < answers.size(); ++i) {
-        const Answer& answer = answers[answers.size() - 1 - i];
-        std::printf(" %.0f at %.1f", answer.us / 1000.0, answer.atSeconds);
+    if (!probing) {
+        std::printf("no probe: the time ends when the last result file appears\n");
+    } else {
+        std::sort(answers.begin(), answers.end(),
+                  [](const Answer& a, const Answer& b) { return a.us < b.us; });
+        const long long worstUs = answers.empty() ? 0 : answers.back().us;
+        const long long medianUs = answers.empty() ? 0 : answers[answers.size() / 2].us;
+        std::printf("answers to the probe: %zu, median %.1f ms, worst %.1f ms\n", answers.size(),
+                    medianUs / 1000.0, worstUs / 1000.0);
+        std::printf("the probe thread's first message, before the click: %.1f ms\n", firstProbeMs);
+        std::printf("worst answers (ms at s after the click):");
+        for (std::size_t i = 0; i < 5 && i < answers.size(); ++i) {
+            const Answer& answer = answers[answers.size() - 1 - i];
+            std::printf(" %.0f at %.1f", answer.us / 1000.0, answer.atSeconds);
+        }
+        std::printf("\n");
     }
-    std::printf("\n");
     std::printf("peak working set %.0f MB, peak private bytes %.0f MB\n",
                 memory.PeakWorkingSetSize / 1048576.0, memory.PeakPagefileUsage / 1048576.0);
     PrintMachine("after the window");
@@ -181,8 +223,8 @@ int wmain(int argc, wchar_t** argv) {
     running.Close();
     running.WaitForExit();
     window_benchmark::EmptyFolder(work);
-    if (argc == 6) {
-        const double cli = RunCli(argv[5], photos, programFolder / L"cli-out");
+    if (cliProgram != nullptr) {
+        const double cli = RunCli(cliProgram, photos, programFolder / L"cli-out");
         if (cli < 0) {
             std::printf("pictoraft-cli failed\n");
         } else {

@@ -210,6 +210,9 @@ void TForm1::FormResize() {
 }
 
 void TForm1::UpdateActivity(int count) {
+    // Between two pictures the count is usually what it was: nothing to repaint.
+    if (count == shownActivity_) return;
+    shownActivity_ = count;
     win32::ProgressBarControl bar(handle(), id::ProgressBar1);
     // Painted with the window's next paint, not at once: at every start and finish of a
     // worker a forced paint held the window's thread, and with it the next start.

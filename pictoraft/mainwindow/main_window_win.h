@@ -182,6 +182,7 @@ private:
     // "Re-size" shows the focused entry again once the batch has ended.
     bool refreshWhenBatchEnds_ = false;
     bool statusRefreshDue_ = false; // the status bar waits for its timer
+    int shownActivity_ = -1;        // the worker count the activity display shows
     static constexpr UINT_PTR kStatusRefreshTimer = 1;
     static constexpr UINT kStatusRefreshMs = 250;
     std::wstring shownHint_; // the hint the status bar showed last
