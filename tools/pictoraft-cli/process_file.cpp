@@ -192,11 +192,17 @@ private:
 // picture, decoded once.
 class Resizer {
 public:
-    Resizer(const Options& options, const SourcePicture& source)
-        : options_(options), source_(source) {}
+    Resizer(const Options& options, SourcePicture& source) : options_(options), source_(source) {}
 
     Bitmap& upright() {
-        if (!upright_) upright_ = Decode(source_);
+        if (upright_) return *upright_;
+        // A decoded format's pixels are taken over, not copied (tens of megabytes).
+        if (source_.pixels) {
+            upright_ = std::move(*source_.pixels);
+            source_.pixels.reset();
+        } else {
+            upright_ = Decode(source_);
+        }
         return *upright_;
     }
 
@@ -218,7 +224,7 @@ public:
 
 private:
     const Options& options_;
-    const SourcePicture& source_;
+    SourcePicture& source_;
     std::optional<Bitmap> upright_;
     int streamed_ = 0;
 };
@@ -234,7 +240,7 @@ FileOutcome WithinBudget(const Writer& writer, std::uint64_t budget, PictureSize
     return {false, DescribeFit(fitted, jpeg), {}};
 }
 
-FileOutcome Resize(const Options& options, const SourcePicture& source, const Writer& writer,
+FileOutcome Resize(const Options& options, SourcePicture& source, const Writer& writer,
                    std::optional<std::uint64_t> budget) {
     Resizer resizer(options, source);
     // A JPEG's size is in its header: a picture that fits is copied without decoding.
@@ -331,7 +337,7 @@ FileOutcome ProcessFile(const Options& options, const std::filesystem::path& inp
     if (!options.inPlace && !options.overwrite && std::filesystem::exists(destination, missing))
         throw FileError(FileError::Kind::Create, destination,
                         "The file exists already; --overwrite replaces it.");
-    const SourcePicture source = ReadPicture(options, input);
+    SourcePicture source = ReadPicture(options, input);
     std::optional<FileDate> sourceDate;
     if (options.keepDate) sourceDate = ReadFileDate(input);
     const Writer writer(options, input, source);
