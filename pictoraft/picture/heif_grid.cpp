@@ -209,75 +209,98 @@ std::optional<GridSize> ConfiguredSize(std::span<const std::uint8_t> hvcC) {
     return largest;
 }
 
-} // namespace
+// The boxes of the first meta box that the checks below read; the first box of each
+// kind counts, as for libheif, should a damaged file hold two.
+struct MetaBoxes {
+    std::span<const std::uint8_t> properties; // iprp
+    std::span<const std::uint8_t> infoBoxes;  // iinf's children
+    std::span<const std::uint8_t> locations;  // iloc
+    std::span<const std::uint8_t> references; // iref
+    bool hasReferences = false;
+    std::optional<std::size_t> itemDataStart; // where the idat's payload begins in the file
+};
 
-std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
-    std::span<const std::uint8_t> meta;
-    ForEachBox(file, [&](const Box& box) {
-        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
-            meta = box.payload.subspan(4);
-    });
-    std::optional<GridSize> largest;
-    ForEachBox(meta, [&](const Box& properties) {
-        if (properties.type != "iprp") return;
-        ForEachBox(properties.payload, [&](const Box& container) {
-            if (container.type != "ipco") return;
-            ForEachBox(container.payload, [&](const Box& property) {
-                if (property.type != "hvcC") return;
-                const auto size = ConfiguredSize(property.payload);
-                if (size && (!largest || std::uint64_t{size->width} * size->height >
-                                             std::uint64_t{largest->width} * largest->height))
-                    largest = size;
-            });
-        });
-    });
-    return largest;
-}
-
-std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
+MetaBoxes ReadMetaBoxes(std::span<const std::uint8_t> file) {
     std::span<const std::uint8_t> meta;
     ForEachBox(file, [&](const Box& box) {
         if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
             meta = box.payload.subspan(4); // after the version and flags
     });
-    std::span<const std::uint8_t> infoBoxes, locations;
-    std::optional<std::size_t> itemDataStart; // where the idat's payload begins in the file
-    // The first box of each kind counts, as for libheif, should a damaged file hold two.
+    MetaBoxes found;
+    bool hasProperties = false;
     ForEachBox(meta, [&](const Box& box) {
         Reader in(box.payload);
-        if (box.type == "iinf" && infoBoxes.empty()) {
+        if (box.type == "iprp" && !hasProperties) {
+            hasProperties = true;
+            found.properties = box.payload;
+        } else if (box.type == "iinf" && found.infoBoxes.empty()) {
             const auto version = in.number(1);
             in.number(3);
             in.number(version == 0 ? 2 : 4);
-            if (!in.failed()) infoBoxes = in.rest();
-        } else if (box.type == "iloc" && locations.empty()) {
-            locations = box.payload;
-        } else if (box.type == "idat" && !itemDataStart) {
-            itemDataStart = static_cast<std::size_t>(box.payload.data() - file.data());
+            if (!in.failed()) found.infoBoxes = in.rest();
+        } else if (box.type == "iloc" && found.locations.empty()) {
+            found.locations = box.payload;
+        } else if (box.type == "iref" && !found.hasReferences) {
+            found.hasReferences = true;
+            found.references = box.payload;
+        } else if (box.type == "idat" && !found.itemDataStart) {
+            found.itemDataStart = static_cast<std::size_t>(box.payload.data() - file.data());
         }
     });
-    std::vector<std::uint32_t> grids;
+    return found;
+}
+
+// Each item's type from its infe box (version 2 and later name it); the first box of
+// an id counts.
+std::map<std::uint32_t, std::string_view> ItemTypes(std::span<const std::uint8_t> infoBoxes) {
+    std::map<std::uint32_t, std::string_view> types;
     ForEachBox(infoBoxes, [&](const Box& box) {
         if (box.type != "infe") return;
         Reader in(box.payload);
         const auto version = in.number(1);
         in.number(3);
         if (version < 2) return;
-        const auto id = in.number(version == 2 ? 2 : 4);
+        const auto id = static_cast<std::uint32_t>(in.number(version == 2 ? 2 : 4));
         in.number(2); // protection index
-        if (!in.failed() && in.type() == "grid") grids.push_back(static_cast<std::uint32_t>(id));
+        const std::string_view type = in.type();
+        if (!in.failed()) types.emplace(id, type);
     });
+    return types;
+}
+
+} // namespace
+
+std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
+    std::optional<GridSize> largest;
+    ForEachBox(ReadMetaBoxes(file).properties, [&](const Box& container) {
+        if (container.type != "ipco") return;
+        ForEachBox(container.payload, [&](const Box& property) {
+            if (property.type != "hvcC") return;
+            const auto size = ConfiguredSize(property.payload);
+            if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                         std::uint64_t{largest->width} * largest->height))
+                largest = size;
+        });
+    });
+    return largest;
+}
+
+std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
+    const MetaBoxes boxes = ReadMetaBoxes(file);
+    std::vector<std::uint32_t> grids;
+    for (const auto& [id, type] : ItemTypes(boxes.infoBoxes))
+        if (type == "grid") grids.push_back(id);
     std::optional<GridSize> largest;
     for (const std::uint32_t grid : grids) {
-        const auto location = LocationOf(locations, grid);
+        const auto location = LocationOf(boxes.locations, grid);
         if (!location) continue;
         // libheif reads an idat item from the file at the idat's payload and past its end
         // when the extent says so, so the size it will use is read from there too.
         if (location->constructionMethod > 1 ||
-            (location->constructionMethod == 1 && !itemDataStart))
+            (location->constructionMethod == 1 && !boxes.itemDataStart))
             continue;
         const std::span<const std::uint8_t> source =
-            location->constructionMethod == 1 ? file.subspan(*itemDataStart) : file;
+            location->constructionMethod == 1 ? file.subspan(*boxes.itemDataStart) : file;
         if (location->offset > source.size()) continue;
         Reader in(source.subspan(static_cast<std::size_t>(location->offset)));
         in.number(1); // version
@@ -296,45 +319,17 @@ std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
 }
 
 DerivedPictures CheckDerivedPictures(std::span<const std::uint8_t> file) {
-    std::span<const std::uint8_t> meta;
-    ForEachBox(file, [&](const Box& box) {
-        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
-            meta = box.payload.subspan(4);
-    });
-    std::span<const std::uint8_t> infoBoxes, references;
-    bool haveReferences = false;
-    ForEachBox(meta, [&](const Box& box) {
-        Reader in(box.payload);
-        if (box.type == "iinf" && infoBoxes.empty()) {
-            const auto version = in.number(1);
-            in.number(3);
-            in.number(version == 0 ? 2 : 4);
-            if (!in.failed()) infoBoxes = in.rest();
-        } else if (box.type == "iref" && !haveReferences) {
-            haveReferences = true;
-            references = box.payload;
-        }
-    });
-    // The item types libheif makes pictures of; the first infe of an id counts.
+    const MetaBoxes boxes = ReadMetaBoxes(file);
+    // The item types libheif makes pictures of.
     std::map<std::uint32_t, bool> isPicture;
-    ForEachBox(infoBoxes, [&](const Box& box) {
-        if (box.type != "infe") return;
-        Reader in(box.payload);
-        const auto version = in.number(1);
-        in.number(3);
-        if (version < 2) return;
-        const auto id = static_cast<std::uint32_t>(in.number(version == 2 ? 2 : 4));
-        in.number(2); // protection index
-        const std::string_view type = in.type();
-        if (in.failed()) return;
+    for (const auto& [id, type] : ItemTypes(boxes.infoBoxes))
         isPicture.emplace(id, type == "hvc1" || type == "grid" || type == "iden" ||
                                   type == "iovl" || type == "av01" || type == "vvc1");
-    });
     // Each item's first dimg reference list, read as libheif reads iref: one reference
     // after the other, whatever sizes their headers state.
     std::map<std::uint32_t, std::vector<std::uint32_t>> derivedFrom;
-    if (references.size() >= 4) {
-        Reader in(references);
+    if (boxes.references.size() >= 4) {
+        Reader in(boxes.references);
         const auto version = in.number(1);
         in.number(3);
         const std::size_t idSize = version == 0 ? 2 : 4;
