@@ -209,8 +209,8 @@ std::optional<GridSize> ConfiguredSize(std::span<const std::uint8_t> hvcC) {
     return largest;
 }
 
-// The boxes of the first meta box that the checks below read; the first box of each
-// kind counts, as for libheif, should a damaged file hold two.
+// The boxes of the meta box that the checks below read; within it the first box of
+// each kind counts, as for libheif, should a damaged file hold two.
 struct MetaBoxes {
     std::span<const std::uint8_t> properties; // iprp
     std::span<const std::uint8_t> infoBoxes;  // iinf's children
@@ -221,9 +221,10 @@ struct MetaBoxes {
 };
 
 MetaBoxes ReadMetaBoxes(std::span<const std::uint8_t> file) {
+    // libheif keeps the last top-level meta box it reads, not the first.
     std::span<const std::uint8_t> meta;
     ForEachBox(file, [&](const Box& box) {
-        if (box.type == "meta" && meta.empty() && box.payload.size() > 4)
+        if (box.type == "meta" && box.payload.size() > 4)
             meta = box.payload.subspan(4); // after the version and flags
     });
     MetaBoxes found;

@@ -232,6 +232,8 @@ TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
         {"grid-read-past-the-end-of-its-idat.heic", 14441, 27759},
         // A version 1 iloc that states an index size: libheif reads no index there.
         {"grid-behind-an-iloc-index-libheif-skips.heic", 26992, 25455},
+        // libheif reads the last of two top-level meta boxes.
+        {"grid-in-the-last-of-two-meta-boxes.heic", 26742, 25392},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
