@@ -220,13 +220,7 @@ struct MetaBoxes {
     std::optional<std::size_t> itemDataStart; // where the idat's payload begins in the file
 };
 
-MetaBoxes ReadMetaBoxes(std::span<const std::uint8_t> file) {
-    // libheif keeps the last top-level meta box it reads, not the first.
-    std::span<const std::uint8_t> meta;
-    ForEachBox(file, [&](const Box& box) {
-        if (box.type == "meta" && box.payload.size() > 4)
-            meta = box.payload.subspan(4); // after the version and flags
-    });
+MetaBoxes ReadMetaBoxes(std::span<const std::uint8_t> file, std::span<const std::uint8_t> meta) {
     MetaBoxes found;
     bool hasProperties = false;
     ForEachBox(meta, [&](const Box& box) {
@@ -251,6 +245,17 @@ MetaBoxes ReadMetaBoxes(std::span<const std::uint8_t> file) {
     return found;
 }
 
+// Every top-level meta box's: libheif keeps the last one it can read whole, which
+// depends on how deep its reading of a damaged box goes, so each is checked.
+std::vector<MetaBoxes> AllMetaBoxes(std::span<const std::uint8_t> file) {
+    std::vector<MetaBoxes> all;
+    ForEachBox(file, [&](const Box& box) {
+        if (box.type == "meta" && box.payload.size() > 4)
+            all.push_back(ReadMetaBoxes(file, box.payload.subspan(4))); // after version, flags
+    });
+    return all;
+}
+
 // Each item's type from its infe box (version 2 and later name it); the first box of
 // an id counts.
 std::map<std::uint32_t, std::string_view> ItemTypes(std::span<const std::uint8_t> infoBoxes) {
@@ -269,25 +274,8 @@ std::map<std::uint32_t, std::string_view> ItemTypes(std::span<const std::uint8_t
     return types;
 }
 
-} // namespace
-
-std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
-    std::optional<GridSize> largest;
-    ForEachBox(ReadMetaBoxes(file).properties, [&](const Box& container) {
-        if (container.type != "ipco") return;
-        ForEachBox(container.payload, [&](const Box& property) {
-            if (property.type != "hvcC") return;
-            const auto size = ConfiguredSize(property.payload);
-            if (size && (!largest || std::uint64_t{size->width} * size->height >
-                                         std::uint64_t{largest->width} * largest->height))
-                largest = size;
-        });
-    });
-    return largest;
-}
-
-std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
-    const MetaBoxes boxes = ReadMetaBoxes(file);
+std::optional<GridSize> LargestGridSizeIn(std::span<const std::uint8_t> file,
+                                          const MetaBoxes& boxes) {
     std::vector<std::uint32_t> grids;
     for (const auto& [id, type] : ItemTypes(boxes.infoBoxes))
         if (type == "grid") grids.push_back(id);
@@ -319,8 +307,7 @@ std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
     return largest;
 }
 
-DerivedPictures CheckDerivedPictures(std::span<const std::uint8_t> file) {
-    const MetaBoxes boxes = ReadMetaBoxes(file);
+DerivedPictures CheckDerivedPicturesIn(const MetaBoxes& boxes) {
     // The item types libheif makes pictures of.
     std::map<std::uint32_t, bool> isPicture;
     for (const auto& [id, type] : ItemTypes(boxes.infoBoxes))
@@ -384,6 +371,42 @@ DerivedPictures CheckDerivedPictures(std::span<const std::uint8_t> file) {
             }
         }
     }
+    return DerivedPictures::Sound;
+}
+
+} // namespace
+
+std::optional<GridSize> LargestCodedSize(std::span<const std::uint8_t> file) {
+    std::optional<GridSize> largest;
+    for (const MetaBoxes& boxes : AllMetaBoxes(file))
+        ForEachBox(boxes.properties, [&](const Box& container) {
+            if (container.type != "ipco") return;
+            ForEachBox(container.payload, [&](const Box& property) {
+                if (property.type != "hvcC") return;
+                const auto size = ConfiguredSize(property.payload);
+                if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                             std::uint64_t{largest->width} * largest->height))
+                    largest = size;
+            });
+        });
+    return largest;
+}
+
+std::optional<GridSize> LargestGridSize(std::span<const std::uint8_t> file) {
+    std::optional<GridSize> largest;
+    for (const MetaBoxes& boxes : AllMetaBoxes(file)) {
+        const auto size = LargestGridSizeIn(file, boxes);
+        if (size && (!largest || std::uint64_t{size->width} * size->height >
+                                     std::uint64_t{largest->width} * largest->height))
+            largest = size;
+    }
+    return largest;
+}
+
+DerivedPictures CheckDerivedPictures(std::span<const std::uint8_t> file) {
+    for (const MetaBoxes& boxes : AllMetaBoxes(file))
+        if (const auto found = CheckDerivedPicturesIn(boxes); found != DerivedPictures::Sound)
+            return found;
     return DerivedPictures::Sound;
 }
 

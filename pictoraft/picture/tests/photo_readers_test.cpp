@@ -234,6 +234,8 @@ TEST(HeifReader, AGridIsHeldToTheLimitsByTheSizeItStates) {
         {"grid-behind-an-iloc-index-libheif-skips.heic", 26992, 25455},
         // libheif reads the last of two top-level meta boxes.
         {"grid-in-the-last-of-two-meta-boxes.heic", 26742, 25392},
+        // Two meta boxes, the second damaged deep inside: libheif keeps the first.
+        {"grid-in-a-meta-box-libheif-cannot-read-whole.heic", 28716, 26994},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
